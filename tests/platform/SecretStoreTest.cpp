@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <cstdlib>
+
+#include "TestUtil.h"
+#include "platform/SecretStore.h"
+#include "platform/SysUtils.h"
+#include "platform/Win1252.h"
+
+namespace {
+// A private session bus with a Secret Service on it, for one test; ended with the test.
+class TKeyringSession {
+public:
+    TKeyringSession() {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
+            QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
+            return;
+        ::setenv("XDG_RUNTIME_DIR", ExcludeTrailingPathDelimiter(FRuntime.Path()).c_str(), 1);
+        ::setenv("HOME", ExcludeTrailingPathDelimiter(FRuntime.Path()).c_str(), 1);
+        QProcess bus;
+        bus.start("dbus-daemon", {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
+        if (!bus.waitForFinished(10000)) return;
+        QStringList lines = QString::fromLocal8Bit(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2) return;
+        FBusPid = lines[1].trimmed().toInt();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed().toLocal8Bit().constData(), 1);
+        QProcess keyring;
+        keyring.start("gnome-keyring-daemon", {"--unlock", "--components=secrets", "--daemonize"});
+        keyring.write("test-password\n");
+        keyring.closeWriteChannel();
+        if (!keyring.waitForFinished(15000)) return;
+        for (const QString& l : QString::fromLocal8Bit(keyring.readAllStandardOutput()).split('\n'))
+            if (l.startsWith("GNOME_KEYRING_PID=")) FKeyringPid = l.mid(18).toInt();
+        FReady = FKeyringPid > 0;
+    }
+    ~TKeyringSession() {
+        if (FKeyringPid > 0) ::kill(FKeyringPid, SIGTERM);
+        if (FBusPid > 0) ::kill(FBusPid, SIGTERM);
+    }
+    bool Ready() const { return FReady; }
+
+private:
+    TTempDir FRuntime;
+    int FBusPid = 0, FKeyringPid = 0;
+    bool FReady = false;
+};
+}  // namespace
+
+TEST(SecretStore, WithoutAKeyringASecretLastsForThisRunOnly) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    TSecretStore::Reset();
+    EXPECT_FALSE(TSecretStore::KeyringAvailable());
+    EXPECT_FALSE(TSecretStore::Write("ftp/site", "s3cret"));
+    EXPECT_EQ(TSecretStore::Read("ftp/site"), "s3cret");
+    TSecretStore::Reset();  // as a new run
+    EXPECT_EQ(TSecretStore::Read("ftp/site"), "");
+}
+
+TEST(SecretStore, WithAKeyringTheSecretIsKeptThere) {
+    TKeyringSession session;
+    if (!session.Ready()) GTEST_SKIP() << "no session bus or keyring daemon on this machine";
+    TSecretStore::Reset();
+    ASSERT_TRUE(TSecretStore::KeyringAvailable());
+    EXPECT_TRUE(TSecretStore::Write("ftp/site", "caf\xE9 pass"));
+    TSecretStore::Reset();  // forget the run's copy: the keyring must answer
+    EXPECT_EQ(TSecretStore::Read("ftp/site"), "caf\xE9 pass");
+    TSecretStore::Remove("ftp/site");
+    EXPECT_EQ(TSecretStore::Read("ftp/site"), "");
+}
