@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <csignal>
 #include <cstdlib>
 
@@ -27,24 +28,35 @@ public:
         if (lines.size() < 2) return;
         FBusPid = lines[1].trimmed().toInt();
         ::setenv("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed().toLocal8Bit().constData(), 1);
-        QProcess keyring;
-        keyring.start("gnome-keyring-daemon", {"--unlock", "--components=secrets", "--daemonize"});
-        keyring.write("test-password\n");
-        keyring.closeWriteChannel();
-        if (!keyring.waitForFinished(15000)) return;
-        for (const QString& l : QString::fromLocal8Bit(keyring.readAllStandardOutput()).split('\n'))
-            if (l.startsWith("GNOME_KEYRING_PID=")) FKeyringPid = l.mid(18).toInt();
-        FReady = FKeyringPid > 0;
+        // the daemon stays in the foreground as our child, so the test ends it for sure
+        FKeyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+        if (!FKeyring.waitForStarted(10000)) return;
+        FKeyring.write("test-password\n");
+        FKeyring.waitForBytesWritten(5000);
+        FKeyring.closeWriteChannel();
+        for (int i = 0; i < 100 && !FReady; ++i) {
+            QProcess ask;
+            ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+            ask.waitForFinished(5000);
+            FReady = ask.readAllStandardOutput().contains("boolean true");
+            if (!FReady) QThread::msleep(100);
+        }
     }
     ~TKeyringSession() {
-        if (FKeyringPid > 0) ::kill(FKeyringPid, SIGTERM);
+        if (FKeyring.state() != QProcess::NotRunning) {
+            FKeyring.terminate();
+            if (!FKeyring.waitForFinished(5000)) FKeyring.kill();
+            FKeyring.waitForFinished(2000);
+        }
         if (FBusPid > 0) ::kill(FBusPid, SIGTERM);
     }
     bool Ready() const { return FReady; }
 
 private:
     TTempDir FRuntime;
-    int FBusPid = 0, FKeyringPid = 0;
+    QProcess FKeyring;
+    int FBusPid = 0;
     bool FReady = false;
 };
 }  // namespace
