@@ -16,7 +16,7 @@
 #include "VCLUtils.h"
 #include "platform/Classes.h"
 
-class QMenu;
+#include <QMenu>
 class QTimer;
 
 enum TKitButtonDrawState { bdsUp = 0, bdsDisabled = 1, bdsDown = 2, bdsExclusive = 3, bdsInactive = 4 };
