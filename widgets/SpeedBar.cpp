@@ -346,9 +346,16 @@ void TSpeedBar::SetAlign(TAlign a) {
         throw ESpeedbarError("Cannot set this property value while Position is bpAuto");
     TBarOrientation before = Orientation();
     TBarOrientation after = OrientationFor(a);
-    if (after != before) resize(height(), width());  // the thickness goes with the bar
+    int thickness = before == boHorizontal ? height() : width();
     ::SetAlign(this, a);
     FKeptAlign = a;
+    if (after != before) {
+        // The thickness goes with the bar.
+        if (after == boVertical)
+            resize(thickness, height());
+        else
+            resize(width(), thickness);
+    }
     if (FPosition == bpAuto && after != before) {
         FOrientation = before;
         ChangeOrientation(after);
@@ -680,7 +687,7 @@ QRect TSpeedBar::DockRect(TAlign a) const {
     QRect own = geometry();
     const auto siblings = p->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* w : siblings) {
-        if (w == this || w->isHidden() || w->isWindow()) continue;
+        if (w == this || !IsShownInParent(w) || w->isWindow()) continue;
         TAlign sa = GetAlign(w);
         if (sa == alNone || sa == alClient) continue;
         QRect g = w->geometry();
