@@ -658,10 +658,10 @@ void TSpeedBar::SetSetupWindow(TMessageTarget* w) {
     bool was = Editing();
     FSetupWindow = w;
     ForEachItem([this](TSpeedItem* item, intptr_t) { SetItemParams(item, false); }, 0);
-    if (was && !w) Customize();
+    if (was && !w) DoCustomize();
 }
 
-void TSpeedBar::Customize() {
+void TSpeedBar::DoCustomize() {
     if (OnCustomize) OnCustomize(this);
 }
 

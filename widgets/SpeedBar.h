@@ -266,7 +266,7 @@ public:
 
 protected:
     virtual void PosChanged();
-    virtual void Customize();
+    virtual void DoCustomize();  // fires OnCustomize when a setup window detaches
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
