@@ -4,7 +4,8 @@
 #include <QTimer>
 #include <algorithm>
 
-TControlHook::TControlHook(QWidget* control) : FControl(control) {}
+// The hook is a child of its control, so it never outlives it.
+TControlHook::TControlHook(QWidget* control) : QObject(control), FControl(control) {}
 
 TControlHook::~TControlHook() {
     FDestroying = true;
@@ -35,6 +36,7 @@ void TControlHook::AttachControl(QWidget* control) {
     if (control == FControl) return;
     Uninstall();
     FControl = control;
+    setParent(control);
     if (!FWatchers.empty()) Install();
 }
 
