@@ -590,10 +590,8 @@ void THtmlParser::DoTable() {
     for (TSymb s : {TDSy, THSy, TDEndSy, THEndSy, TRSy, TREndSy, TableEndSy, CaptionSy, CaptionEndSy, EofSy})
         cellTerm[s] = true;
     auto closeCell = [&] {
-        if (cell) {
-            AddSection();
-            row->Cells.push_back(std::move(cell));
-        }
+        AddSection();   // the cell's last block, or text that came between cells
+        if (cell) row->Cells.push_back(std::move(cell));
         SectionList = savedList;
     };
     auto closeRow = [&] {
