@@ -18,6 +18,8 @@ public:
     TFreeList() = default;
     TFreeList(const TFreeList&) = delete;
     TFreeList& operator=(const TFreeList&) = delete;
+    TFreeList(TFreeList&&) noexcept = default;
+    TFreeList& operator=(TFreeList&&) noexcept = default;
     virtual ~TFreeList() = default;
 
     int Count() const { return static_cast<int>(FItems.size()); }
