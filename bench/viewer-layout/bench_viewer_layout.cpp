@@ -1,0 +1,232 @@
+// Parse plus layout of a generated page of headings, paragraphs, lists and links, with fixed
+// text metrics, at one width; the same page through litehtml as the peer.
+//
+// Page sizes in KB come from VELMORA_BENCH_PAGES (for example "100,1000"); the default is 100
+// and 1000 in a release build and 8 in a debug build (the quick run under the sanitizers).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "viewer/HtmlParser.h"
+#include "viewer/TestCanvas.h"
+
+#ifdef VELMORA_HAVE_LITEHTML
+#include <litehtml.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 800;
+
+std::string MakePage(size_t bytes) {
+    static const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
+                                        "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
+                                        "et", "dolore", "magna", "aliqua", "enim"};
+    std::string s = "<html><head><title>Bench</title></head><body>\n";
+    unsigned seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto sentence = [&](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) {
+            if (i) t += ' ';
+            const unsigned r = next() % 40;
+            const char* w = words[next() % 20];
+            if (r == 0)
+                t += std::string("<a href=\"page") + std::to_string(next() % 100) + ".htm\">" + w + "</a>";
+            else if (r == 1)
+                t += std::string("<b>") + w + "</b>";
+            else
+                t += w;
+        }
+        return t;
+    };
+    int section = 0;
+    while (s.size() < bytes) {
+        s += "<h2>Section " + std::to_string(++section) + "</h2>\n";
+        for (int p = 0; p < 3; ++p) s += "<p>" + sentence(40 + static_cast<int>(next() % 40)) + "\n";
+        s += "<ul>\n";
+        for (int i = 0; i < 5; ++i) s += "<li>" + sentence(6 + static_cast<int>(next() % 10)) + "\n";
+        s += "</ul>\n";
+    }
+    return s + "</body></html>\n";
+}
+
+int OursParseAndLayout(const std::string& page) {
+    static TFixedTextMeasurer measurer;
+    TSectionList list;
+    list.ImagesShown = false;
+    TNameList names;
+    ParseHtmlBuffer(list, &names, page.data(), static_cast<int>(page.size()), TParseCallbacks());
+    int sw = 0, curs = 0;
+    return list.DoLogic(measurer, 0, kWidth, sw, curs);
+}
+
+#ifdef VELMORA_HAVE_LITEHTML
+// The peer's container: the same fixed metrics (a character is half the size wide, the height
+// is the size), nothing drawn.
+class TPeerContainer : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int, litehtml::font_style, unsigned int,
+                                   litehtml::font_metrics* fm) override {
+        if (fm) {
+            fm->height = size;
+            fm->ascent = size - size / 4;
+            fm->descent = size / 4;
+            fm->x_height = size / 2;
+            fm->draw_spaces = true;
+        }
+        return static_cast<litehtml::uint_ptr>(size);
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+        return static_cast<int>(std::char_traits<litehtml::tchar_t>::length(text)) * std::max<int>(1, static_cast<int>(font) / 2);
+    }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
+                   const litehtml::position&) override {}
+    int pt_to_px(int pt) const override { return pt * 96 / 72; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "Times New Roman"; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override { sz.width = sz.height = 0; }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client.x = client.y = 0;
+        client.width = kWidth;
+        client.height = 600;
+    }
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = kWidth;
+        media.height = media.device_height = 600;
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 96;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+};
+
+// Our own minimal user-agent sheet for the peer: the block elements the pages use.
+const char* const kPeerSheet =
+    "html, body, div, p, h1, h2, h3, ul, ol, li { display: block; }"
+    "head, title, script, style { display: none; }"
+    "body { margin: 8px; }"
+    "p { margin-top: 1em; margin-bottom: 1em; }"
+    "h2 { font-size: 1.5em; font-weight: bold; margin-top: 0.8em; margin-bottom: 0.8em; }"
+    "ul { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }"
+    "li { display: list-item; }"
+    "b { font-weight: bold; } a { text-decoration: underline; }";
+
+litehtml::context& PeerContext() {
+    static litehtml::context ctx = [] {
+        litehtml::context c;
+        c.load_master_stylesheet(kPeerSheet);
+        return c;
+    }();
+    return ctx;
+}
+
+int PeerParseAndLayout(const std::string& page) {
+    TPeerContainer container;
+    auto doc = litehtml::document::createFromUTF8(page.c_str(), &container, &PeerContext());
+    doc->render(kWidth);
+    return doc->height();
+}
+#endif
+
+std::vector<size_t> PageSizesKB() {
+    std::vector<size_t> sizes;
+    if (const char* env = std::getenv("VELMORA_BENCH_PAGES")) {
+        std::string s = env;
+        size_t i = 0;
+        while (i < s.size()) {
+            const size_t j = std::min(s.find(',', i), s.size());
+            const long v = std::strtol(s.substr(i, j - i).c_str(), nullptr, 10);
+            if (v > 0) sizes.push_back(static_cast<size_t>(v));
+            i = j + 1;
+        }
+    }
+    if (sizes.empty()) {
+#ifdef NDEBUG
+        sizes = {100, 1000};
+#else
+        sizes = {8};
+#endif
+    }
+    return sizes;
+}
+
+double MedianMs(int (*fn)(const std::string&), const std::string& page, int runs) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fn(page));
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::pair<size_t, std::string>> pages;
+    for (size_t kb : PageSizesKB()) pages.emplace_back(kb, MakePage(kb * 1024));
+    for (const auto& [kb, page] : pages) {
+        const std::string* p = &page;
+        benchmark::RegisterBenchmark(("ours/" + std::to_string(kb) + "KB").c_str(),
+                                     [p](benchmark::State& st) {
+                                         for (auto _ : st) benchmark::DoNotOptimize(OursParseAndLayout(*p));
+                                         st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+#ifdef VELMORA_HAVE_LITEHTML
+        benchmark::RegisterBenchmark(("peer-litehtml/" + std::to_string(kb) + "KB").c_str(),
+                                     [p](benchmark::State& st) {
+                                         for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
+                                         st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
+                                     })
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nparse + layout at width %d, median of runs:\n", kWidth);
+    for (const auto& [kb, page] : pages) {
+        const int runs = kb >= 500 ? 3 : 7;
+        const double ours = MedianMs(&OursParseAndLayout, page, runs);
+#ifdef VELMORA_HAVE_LITEHTML
+        const double peer = MedianMs(&PeerParseAndLayout, page, runs);
+        std::printf("  %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", kb, ours, peer, ours / peer);
+#else
+        std::printf("  %5zu KB: ours %8.2f ms   (litehtml not found)\n", kb, ours);
+#endif
+    }
+    return 0;
+}

@@ -1,0 +1,842 @@
+#include "PageSubs.h"
+
+#include <QBuffer>
+#include <map>
+
+#include "PageObjects.h"
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+#include "platform/Win1252.h"
+
+// ---- TSectionBase -------------------------------------------------------------------------
+
+std::unique_ptr<TSectionBase> TSectionBase::CreateCopy(TSectionList* owner) const {
+    return std::make_unique<TSectionBase>(owner, *this);
+}
+
+int TSectionBase::DrawLogic(TTextMeasurer&, int Y, IndentManager& indents, int& maxWidth, int& curs) {
+    Top = Y;
+    FirstPos = curs;
+    PaintHeight = Height;
+    maxWidth = indents.Width();
+    return Height;
+}
+
+int TSectionBase::Draw(TCanvas&, const TRect&, IndentManager&, int, int Y) {
+    Top = Y;
+    return Y + Height;
+}
+
+bool TSectionBase::GetURL(TTextMeasurer&, int, int, TUrlTarget&, TFormControlObj*&) { return false; }
+bool TSectionBase::PtInObject(int, int, TImageObj*&, int&, int&) { return false; }
+int TSectionBase::FindCursor(TTextMeasurer&, int, int, int&, int&, int&, TCell*&, bool&) { return -1; }
+int TSectionBase::FindString(int, const std::string&, bool) { return -1; }
+bool TSectionBase::CursorToXY(TTextMeasurer&, int, int&, int&) { return false; }
+bool TSectionBase::GetChAtPos(int, char&, TSectionBase*&) { return false; }
+
+void TSectionBase::MinMaxWidth(TTextMeasurer&, int& min, int& max) { min = max = 0; }
+
+void TSectionBase::DumpHead(std::string& out, int depth, bool layout, const std::string& what) const {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += what;
+    out += Fmt(" pos=%d chars=%d", FirstPos, CharCount);
+    if (layout) out += Fmt(" top=%d h=%d ph=%d", Top, Height, PaintHeight);
+    out += '\n';
+}
+
+void TSectionBase::Dump(std::string& out, int depth, bool layout) const { DumpHead(out, depth, layout, "Block"); }
+
+// ---- TCell --------------------------------------------------------------------------------
+
+TCell::TCell(TSectionList* master) : Master(master) {}
+TCell::~TCell() = default;
+
+void TCell::AddSection(std::unique_ptr<TSectionBase> block) {
+    if (!block) return;
+    if (auto* s = dynamic_cast<TSection*>(block.get()))
+        if (s->Text.empty() && !s->Anchored && s->ClearMode == 0) return;
+    Add(std::move(block));
+}
+
+int TCell::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
+    Indents.Clear();
+    Indents.Reset(0, width);
+    ContentTop = Y;
+    FirstPos = curs;
+    scrollWidth = 0;
+    int sum = 0;
+    for (const auto& b : FItems) {
+        int mw = 0;
+        sum += b->DrawLogic(m, Y + sum, Indents, mw, curs);
+        scrollWidth = std::max(scrollWidth, mw);
+    }
+    CharCount = curs - FirstPos;
+    return std::max(sum, Indents.ImageBottom() - ContentTop);
+}
+
+void TCell::MinMaxWidth(TTextMeasurer& m, int& min, int& max) {
+    min = max = 0;
+    for (const auto& b : FItems) {
+        int mn = 0, mx = 0;
+        b->MinMaxWidth(m, mn, mx);
+        min = std::max(min, mn);
+        max = std::max(max, mx);
+    }
+}
+
+int TCell::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {
+    const int width = Indents.RtEdge - Indents.LfEdge;
+    Indents.Reset(X, X + width);
+    Indents.ClipWidth = clipWidth;
+    for (const auto& b : FItems) Y = b->Draw(canvas, clip, Indents, X, Y);
+    return Y;
+}
+
+bool TCell::GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl) {
+    int top = ContentTop;
+    for (const auto& b : FItems) {
+        if (Y >= top && Y < top + b->PaintHeight && b->GetURL(m, X, Y - top, urlTarg, formControl)) return true;
+        top += b->Height;
+    }
+    return false;
+}
+
+bool TCell::PtInObject(int X, int Y, TImageObj*& obj, int& IX, int& IY) {
+    int top = ContentTop;
+    for (const auto& b : FItems) {
+        if (Y >= top && Y < top + b->PaintHeight && b->PtInObject(X, Y - top, obj, IX, IY)) return true;
+        top += b->Height;
+    }
+    return false;
+}
+
+int TCell::FindCursor(TTextMeasurer& m, int X, int Y, int& XR, int& YR, int& caretHt, TCell*& cell, bool& inText) {
+    int top = ContentTop;
+    for (const auto& b : FItems) {
+        if (Y >= top && Y < top + b->Height) {
+            TCell* inner = nullptr;
+            const int r = b->FindCursor(m, X, Y - top, XR, YR, caretHt, inner, inText);
+            YR += top;
+            if (r >= 0) cell = inner ? inner : this;
+            return r;
+        }
+        top += b->Height;
+    }
+    return -1;
+}
+
+int TCell::FindString(int from, const std::string& toFind, bool matchCase) {
+    for (const auto& b : FItems) {
+        const int r = b->FindString(from, toFind, matchCase);
+        if (r >= 0) return r;
+    }
+    return -1;
+}
+
+bool TCell::CursorToXY(TTextMeasurer& m, int cursor, int& X, int& Y) {
+    for (const auto& b : FItems)
+        if (b->CursorToXY(m, cursor, X, Y)) return true;
+    return false;
+}
+
+bool TCell::GetChAtPos(int pos, char& ch, TSectionBase*& obj) {
+    if (pos < FirstPos || pos > FirstPos + CharCount) return false;
+    for (const auto& b : FItems)
+        if (b->GetChAtPos(pos, ch, obj)) return true;
+    return false;
+}
+
+void TCell::CopyToClipboard() {
+    if (!Master) return;
+    for (const auto& b : FItems) {
+        if (b->FirstPos >= Master->SelEnd) break;
+        if (b->FirstPos + b->CharCount > Master->SelStart || b->CharCount == 0) b->CopyToClipboard();
+    }
+}
+
+void TCell::Dump(std::string& out, int depth, bool layout) const {
+    for (const auto& b : FItems) b->Dump(out, depth, layout);
+}
+
+// ---- TSectionList -------------------------------------------------------------------------
+
+namespace {
+
+struct TCacheEntry {
+    TFetchedImage Image;
+    int Transparent = itNone;
+};
+
+std::map<std::string, TCacheEntry>& ImageCache() {
+    static std::map<std::string, TCacheEntry> cache;
+    return cache;
+}
+
+std::shared_ptr<QImage> MaskFromColor(const QImage& image, QRgb color) {
+    return std::make_shared<QImage>(image.createMaskFromColor(color, Qt::MaskInColor));
+}
+
+class TWaitStream : public TMemoryStream {};
+
+}  // namespace
+
+TStream* TSectionList::WaitStream() {
+    static TWaitStream wait;
+    return &wait;
+}
+
+TSectionList::TSectionList(TObject* viewer) : TCell(this), Viewer(viewer) {}
+
+TSectionList::~TSectionList() {
+    TCell::Clear();   // blocks refer to forms and controls
+}
+
+void TSectionList::Clear() {
+    BackgroundBitmap = TFetchedImage();
+    BackgroundLoaded = false;
+    BackgroundImageName.clear();
+    SelStart = SelEnd = 0;
+    TCell::Clear();
+    Forms.Clear();
+    LiveControls.Clear();
+    ImageMaps.Clear();
+    PendingImages.clear();
+}
+
+void TSectionList::SetDefaults(const std::string& face, const std::string& preFace, int size, TColor color,
+                               TColor linkColor, TColor background) {
+    FontName = face.substr(0, 32);
+    PreFontName = preFace.substr(0, 32);
+    FontSize = size;
+    FontColor = color;
+    HotSpotColor = linkColor;
+    ApplyBackground(background);
+    UpdateFonts();
+}
+
+void TSectionList::ApplyBackground(TColor color) {
+    Background = color;
+    if (OnBackgroundChanged) OnBackgroundChanged(this);
+}
+
+const QImage* TSectionList::GetBackgroundImage() {
+    if (ImagesShown && !BackgroundImageName.empty() && !BackgroundLoaded && !BackgroundBitmap.Image) {
+        std::string name = BackgroundImageName;
+        if (!OnBitmapRequest && !OnImageRequest && ExpandFilename) name = ExpandFilename(name);
+        int transparent = itNone;
+        bool fromCache = false, delayed = false;
+        BackgroundBitmap = FetchImage(name, transparent, fromCache, delayed);
+        if (delayed) PendingImages.emplace_back(AnsiUpperCase(Trim(name)), nullptr);
+    }
+    BackgroundLoaded = true;
+    return BackgroundBitmap.Image.get();
+}
+
+TFetchedImage TSectionList::FetchImage(const std::string& name, int& transparent, bool& fromCache, bool& delayed) {
+    fromCache = delayed = false;
+    if (name.empty()) return {};
+    const std::string key = AnsiUpperCase(Trim(name));
+    auto& cache = ImageCache();
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        fromCache = true;
+        TCacheEntry& e = it->second;
+        if (e.Transparent == itColorKeyed || e.Transparent == itOwnMask) {
+            transparent = e.Transparent;
+        } else if (transparent == itWanted && !e.Image.Mask && e.Image.Image && !e.Image.Image->isNull()) {
+            const QImage& img = *e.Image.Image;
+            e.Image.Mask = MaskFromColor(img, img.pixel(0, img.height() - 1));
+            e.Transparent = itWanted;
+        }
+        return e.Image;
+    }
+    TFetchedImage result;
+    if (OnBitmapRequest) {
+        std::shared_ptr<QImage> bitmap;
+        TColor color = -1;
+        OnBitmapRequest(Viewer, name, bitmap, color);
+        if (!bitmap || bitmap->isNull()) return {};
+        result.Image = bitmap;
+        if (color != -1) {
+            result.Mask = MaskFromColor(*bitmap, ToQColor(color).rgb());
+            transparent = itColorKeyed;
+        } else if (transparent == itWanted) {
+            result.Mask = MaskFromColor(*bitmap, bitmap->pixel(0, bitmap->height() - 1));
+        }
+    } else {
+        QImage image;
+        if (OnImageRequest) {
+            TStream* stream = nullptr;
+            OnImageRequest(Viewer, name, stream);
+            if (stream == WaitStream()) {
+                delayed = true;
+                return {};
+            }
+            if (!stream || stream->Size() <= 0) return {};
+            stream->SetPosition(0);
+            const std::string bytes = stream->ReadString(stream->Size());
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+        } else {
+            image.load(PathToQ(name));
+        }
+        if (image.isNull()) return {};
+        if (image.hasAlphaChannel()) {
+            result.Mask = std::make_shared<QImage>(image.createAlphaMask().convertToFormat(QImage::Format_Mono));
+            transparent = itOwnMask;
+        } else if (transparent == itWanted) {
+            result.Mask = MaskFromColor(image, image.pixel(0, image.height() - 1));
+        }
+        result.Image = std::make_shared<QImage>(std::move(image));
+    }
+    cache[key] = TCacheEntry{result, transparent};
+    return result;
+}
+
+void TSectionList::SetScrollY(int Y) {
+    if (Y == ScrollY) return;
+    ScrollY = Y;
+    ControlsNeedPlacing = true;
+    for (const auto& c : LiveControls) c->ShowIt = false;
+}
+
+int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
+    return TCell::DoLogic(m, Y, width, scrollWidth, curs);
+}
+
+int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {
+    PageBottom = clip.Bottom;
+    const int r = TCell::Draw(canvas, clip, X, clipWidth, Y);
+    ControlsNeedPlacing = false;
+    return r;
+}
+
+int TSectionList::SelectionLength() {
+    if (SelEnd <= SelStart) return 0;
+    SelTextCount counter;
+    TextSink = &counter;
+    CopyToClipboard();
+    TextSink = nullptr;
+    return counter.Terminate();
+}
+
+int TSectionList::SectionTop(int index) const {
+    if (index >= Count()) index = Count() - 1;
+    int top = 0;
+    for (int i = 0; i < index; ++i) top += Items(i)->Height;
+    return top;
+}
+
+void TSectionList::UpdateFonts() {
+    for (const auto& b : FItems) b->UpdateFonts();
+}
+
+// ---- TSection -----------------------------------------------------------------------------
+
+TSection::TSection(TSectionList* owner, int level, int justify, const TUrlTarget* url, const TMyFont& font,
+                   uint8_t style)
+    : TSectionBase(owner), ListLevel(level), Justify(justify), BlockFont(font) {
+    BlockFont.Style |= style;
+    auto first = std::make_unique<TFontObj>(BlockFont, 0);
+    if (url) first->Link = *url;
+    Fonts.Add(std::move(first));
+}
+
+TSection::TSection(TSectionList* owner, const TSection& source)
+    : TSectionBase(owner, source),
+      Text(source.Text),
+      ListLevel(source.ListLevel),
+      Justify(source.Justify),
+      ClearMode(source.ClearMode),
+      BlockFont(source.BlockFont),
+      ListKind(source.ListKind),
+      Anchored(source.Anchored),
+      FAllFloats(source.FAllFloats) {
+    CharCount = source.CharCount;
+    for (const auto& f : source.Fonts) Fonts.Add(std::make_unique<TFontObj>(*f));
+    for (const auto& i : source.Images) {
+        auto copy = std::make_unique<TImageObj>(*i);
+        copy->Master = owner;
+        Images.push_back(std::move(copy));
+    }
+}
+
+TSection::~TSection() = default;
+
+std::unique_ptr<TSectionBase> TSection::CreateCopy(TSectionList* owner) const {
+    return std::make_unique<TSection>(owner, *this);
+}
+
+void TSection::CopyToClipboard() {
+    SelTextCount* sink = Owner ? Owner->TextSink : nullptr;
+    if (!sink) return;
+    const int sb = Owner->SelStart - FirstPos, se = Owner->SelEnd - FirstPos;
+    for (const auto& L : Lines) {
+        if (!(L.Start < se && L.Start + L.Ln >= sb)) continue;
+        const int first = std::max(0, sb - L.Start);
+        const int last = std::min(se - L.Start, L.Ln);
+        if (first == 0)
+            for (int k = 0; k < L.LineIndent / 35; ++k) sink->AddText("   ", 3);
+        if (last > first) sink->AddText(Text.data() + L.Start + first, last - first);
+        if (last == L.Ln) sink->AddTextCR(nullptr, 0);
+    }
+}
+
+void TSection::AddText(const std::string& s) {
+    if (s.empty()) return;
+    size_t from = 0;
+    if (s[0] == ' ' && (Text.empty() || Text.back() == ' ' || FAllFloats)) from = 1;
+    if (from >= s.size()) return;
+    Text.append(s, from, std::string::npos);
+    FAllFloats = false;
+    CharCount = Len();
+}
+
+void TSection::MarkFontChange(const TMyFont& font, uint8_t style, TVShift shift) {
+    TMyFont f = font;
+    f.Style |= style;
+    if (shift != vsNone) f.Size = MulDiv(f.Size, 3, 4);
+    TFontObj* last = Fonts.Last();
+    if (last->StartPos == Len()) {
+        last->Font = f;
+        last->VShift = shift;
+        last->Changed();
+    } else {
+        auto entry = std::make_unique<TFontObj>(f, Len());
+        entry->Link = last->Link;
+        entry->VShift = shift;
+        Fonts.Add(std::move(entry));
+    }
+}
+
+void TSection::MarkLink(bool start, const TUrlTarget& url, const TMyFont& font, uint8_t style, TVShift shift) {
+    MarkFontChange(font, style, shift);
+    if (start)
+        Fonts.Last()->Link = url;
+    else
+        Fonts.Last()->Link.Clear();
+}
+
+TImageObj* TSection::AppendImage(const TAttributeList& attrs) {
+    auto img = std::make_unique<TImageObj>(Owner, Len(), attrs);
+    img->Bordered = Fonts.Last()->IsLink() && !img->NoBorder;
+    if (!img->Floating()) FAllFloats = false;
+    Images.push_back(std::move(img));
+    Text.push_back(ImageMarker);
+    CharCount = Len();
+    return Images.back().get();
+}
+
+void TSection::AppendControl(TFormControlObj* control) {
+    if (!control || control->Hidden()) return;
+    control->Pos = Len();
+    Controls.push_back(control);
+    Text.push_back(ControlMarker);
+    FAllFloats = false;
+    CharCount = Len();
+}
+
+void TSection::ApplyClear(const TAttributeList& attrs) {
+    if (const TAttribute* a = attrs.Find(ClearAttrSy)) {
+        const std::string v = LowerCase(a->Name);
+        ClearMode = v == "left" ? 1 : v == "right" ? 2 : 3;
+    }
+}
+
+int TSection::CloseEmpty() {
+    if (Text.empty()) {
+        Text = " ";
+        CharCount = 1;
+        FAllFloats = false;
+    }
+    return Justify;
+}
+
+TImageObj* TSection::FindImage(int pos) const {
+    for (const auto& i : Images)
+        if (i->Pos == pos) return i.get();
+    return nullptr;
+}
+
+TFormControlObj* TSection::FindControl(int pos) const {
+    for (auto* c : Controls)
+        if (c->Pos == pos) return c;
+    return nullptr;
+}
+
+void TSection::RefreshFonts(TTextMeasurer& m) {
+    for (const auto& f : Fonts) f->Refresh(m);
+}
+
+int TSection::FindTextWidth(TTextMeasurer& m, int start, int count, bool dropTrailingBlanks) const {
+    if (dropTrailingBlanks)
+        while (count > 1 && Text[static_cast<size_t>(start + count - 1)] == ' ') --count;
+    int w = 0;
+    const int end = start + count;
+    int i = start;
+    while (i < end) {
+        const char c = Text[static_cast<size_t>(i)];
+        if (c == ImageMarker) {
+            const TImageObj* img = FindImage(i);
+            if (img && !img->Floating()) w += img->ImageWidth;
+            ++i;
+            continue;
+        }
+        if (c == ControlMarker) {
+            if (const TFormControlObj* ctl = FindControl(i)) w += ctl->Width;
+            ++i;
+            continue;
+        }
+        int fi;
+        TFontObj* f = Fonts.EntryAt(i, fi);
+        f->Refresh(m);
+        int runEnd = end;
+        if (fi + 1 < Fonts.Count()) runEnd = std::min(runEnd, Fonts[fi + 1]->StartPos);
+        const auto& widths = f->FM->Widths;
+        while (i < runEnd) {
+            const char ch = Text[static_cast<size_t>(i)];
+            if (ch == ImageMarker || ch == ControlMarker) break;
+            w += widths[static_cast<unsigned char>(ch)];
+            ++i;
+        }
+        w -= f->Overhang;
+    }
+    return w;
+}
+
+int TSection::CountFitting(TTextMeasurer& m, int width, int start, int count) const {
+    int w = 0;
+    const int end = start + count;
+    int i = start;
+    while (i < end) {
+        const char c = Text[static_cast<size_t>(i)];
+        if (c == ImageMarker) {
+            const TImageObj* img = FindImage(i);
+            if (img && !img->Floating()) {
+                w += img->ImageWidth;
+                if (w > width) return i - start;
+            }
+            ++i;
+            continue;
+        }
+        if (c == ControlMarker) {
+            if (const TFormControlObj* ctl = FindControl(i)) w += ctl->Width;
+            if (w > width) return i - start;
+            ++i;
+            continue;
+        }
+        int fi;
+        TFontObj* f = Fonts.EntryAt(i, fi);
+        f->Refresh(m);
+        int runEnd = end;
+        if (fi + 1 < Fonts.Count()) runEnd = std::min(runEnd, Fonts[fi + 1]->StartPos);
+        const auto& widths = f->FM->Widths;
+        while (i < runEnd) {
+            const char ch = Text[static_cast<size_t>(i)];
+            if (ch == ImageMarker || ch == ControlMarker) break;
+            w += widths[static_cast<unsigned char>(ch)];
+            if (w > width) return i - start;
+            ++i;
+        }
+    }
+    return count;
+}
+
+void TSection::PlaceFloat(TImageObj* img, IndentManager& indents, int y) {
+    if (img->VAlign == 3) {
+        const int x = indents.LeftIndent(y);
+        img->FloatOffset = x - indents.LfEdge;
+        indents.L.push_back(IndentRec{x + img->ImageWidth + img->HSpace - indents.LfEdge, y, y + img->ImageHeight, 0});
+    } else {
+        const int edge = indents.RightSide(y) - img->ImageWidth - img->HSpace;
+        img->FloatOffset = edge + img->HSpace - indents.LfEdge;
+        indents.R.push_back(IndentRec{edge - indents.RtEdge, y, y + img->ImageHeight, 0});
+    }
+}
+
+int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) {
+    Top = Y;
+    FirstPos = curs;
+    Height = 0;
+    Lines.clear();
+    RefreshFonts(m);
+    indents.SetLevel(Y, ListLevel);
+    StartIndent = indents.LeftIndent(Y) - indents.LfEdge;
+    CharCount = Len();
+    int clearY = 0;
+    if (ClearMode) {
+        int cl, cr;
+        indents.GetClearY(cl, cr);
+        clearY = ClearMode == 1 ? cl : ClearMode == 2 ? cr : std::max(cl, cr);
+    }
+    if (Text.empty()) {
+        const int h = clearY > Y ? clearY - Y : Fonts[0]->LineSpacing;
+        Height = PaintHeight = h;
+        maxWidth = 0;
+        return Height;
+    }
+    const int avail = indents.RightSide(Y) - indents.LeftIndent(Y);
+    maxWidth = 0;
+    for (const auto& img : Images) {
+        img->DrawLogic(avail);
+        maxWidth = std::max(maxWidth, img->ImageWidth);
+    }
+    for (auto* c : Controls) maxWidth = std::max(maxWidth, c->Width);
+
+    const int len = Len();
+    int y = Y;
+    int pos = 0;
+    while (pos < len) {
+        const int lineStart = pos;
+        // Floats at the start of a line are placed at once.
+        while (pos < len && Text[static_cast<size_t>(pos)] == ImageMarker) {
+            TImageObj* img = FindImage(pos);
+            if (!img || !img->Floating()) break;
+            PlaceFloat(img, indents, y);
+            ++pos;
+        }
+        const int left = indents.LeftIndent(y), right = indents.RightSide(y);
+        int end = len;
+        if (pos < len) {
+            const int remaining = len - pos;
+            const int n = CountFitting(m, right - left, pos, remaining);
+            if (n < remaining) {
+                const int next = pos + n;
+                const char nc = Text[static_cast<size_t>(next)];
+                if (n > 0 && Text[static_cast<size_t>(next - 1)] == ' ') {
+                    end = next;
+                    while (end < len && Text[static_cast<size_t>(end)] == ' ') ++end;
+                } else if (nc == ImageMarker || nc == ControlMarker) {
+                    end = next;
+                } else {
+                    int k = next - 1;
+                    while (k >= pos && Text[static_cast<size_t>(k)] != ' ' && Text[static_cast<size_t>(k)] != ImageMarker &&
+                           Text[static_cast<size_t>(k)] != ControlMarker)
+                        --k;
+                    if (k >= pos) {
+                        end = k + 1;
+                    } else {
+                        // One word longer than the line: it runs on to its end, with its blanks.
+                        end = next;
+                        while (end < len && Text[static_cast<size_t>(end)] != ' ' &&
+                               Text[static_cast<size_t>(end)] != ImageMarker && Text[static_cast<size_t>(end)] != ControlMarker)
+                            ++end;
+                        while (end < len && Text[static_cast<size_t>(end)] == ' ') ++end;
+                    }
+                }
+                if (end <= pos) end = pos + 1;  // an object wider than the line still takes one
+            }
+        }
+        // Finish the line.
+        LineRec L;
+        L.Start = lineStart;
+        L.Ln = end - lineStart;
+        int i = lineStart;
+        while (i < end) {
+            const char c = Text[static_cast<size_t>(i)];
+            if (c == ImageMarker || c == ControlMarker) {
+                ++i;
+                continue;
+            }
+            int fi;
+            TFontObj* f = Fonts.EntryAt(i, fi);
+            L.LineHt = std::max(L.LineHt, f->LineSpacing);
+            L.Descent = std::max(L.Descent, f->Descent);
+            i = fi + 1 < Fonts.Count() ? std::min(end, std::max(i + 1, Fonts[fi + 1]->StartPos)) : end;
+        }
+        const int aboveBase = L.LineHt - L.Descent;
+        for (int k = lineStart; k < end; ++k) {
+            const char c = Text[static_cast<size_t>(k)];
+            int h = -1, align = 2;
+            if (c == ImageMarker) {
+                const TImageObj* img = FindImage(k);
+                if (!img || img->Floating()) continue;
+                h = img->ImageHeight;
+                align = img->VAlign;
+            } else if (c == ControlMarker) {
+                if (const TFormControlObj* ctl = FindControl(k)) h = ctl->Height;
+            }
+            if (h < 0) continue;
+            if (align == 0) {
+                L.SpaceAfter = std::max(L.SpaceAfter, h - L.LineHt);
+            } else if (align == 1) {
+                const int extra = h - L.LineHt;
+                L.SpaceBefore = std::max(L.SpaceBefore, extra - extra / 2);
+                L.SpaceAfter = std::max(L.SpaceAfter, extra / 2);
+            } else {
+                L.SpaceBefore = std::max(L.SpaceBefore, h - aboveBase);
+            }
+        }
+        const int textWidth = FindTextWidth(m, lineStart, L.Ln, true);
+        int x = left;
+        if (Justify == 2)
+            x = std::max(left, left + (right - left - textWidth) / 2);
+        else if (Justify == 3)
+            x = right - textWidth - 1;
+        L.LineIndent = x - indents.LfEdge;
+        L.LineImgHt = L.FullHeight();
+        Lines.push_back(L);
+        y += L.FullHeight();
+        // Floats met inside the line wait until it is done.
+        for (int k = pos; k < end; ++k)
+            if (Text[static_cast<size_t>(k)] == ImageMarker) {
+                TImageObj* img = FindImage(k);
+                if (img && img->Floating()) PlaceFloat(img, indents, y);
+            }
+        pos = end;
+    }
+    Height = y - Y;
+    curs = FirstPos + len;
+    if (ClearMode && clearY - Y > Height) Height = clearY - Y;
+    PaintHeight = std::max(Height, indents.ImageBottom() - Y);
+    return Height;
+}
+
+void TSection::MinMaxWidth(TTextMeasurer& m, int& min, int& max) {
+    RefreshFonts(m);
+    int floatSum = 0, minImage = 0;
+    for (const auto& img : Images) {
+        img->DrawLogic(0);
+        if (img->Floating())
+            floatSum += img->ImageWidth + img->HSpace;
+        else if (!img->PercentWidth)
+            minImage = std::max(minImage, img->ImageWidth);
+    }
+    const int len = Len();
+    max = FindTextWidth(m, 0, len, false) + floatSum + ListIndent();
+    int widest = 0, i = 0;
+    while (i < len) {
+        while (i < len && (Text[static_cast<size_t>(i)] == ' ' || Text[static_cast<size_t>(i)] == ImageMarker)) ++i;
+        int j = i;
+        while (j < len && Text[static_cast<size_t>(j)] != ' ' && Text[static_cast<size_t>(j)] != ImageMarker) ++j;
+        if (j > i) widest = std::max(widest, FindTextWidth(m, i, j - i, false));
+        i = j;
+    }
+    min = std::max(widest, minImage) + floatSum + ListIndent();
+}
+
+int TSection::FindString(int from, const std::string& toFind, bool matchCase) {
+    const int len = Len();
+    if (len == 0 || toFind.empty() || from >= FirstPos + len) return -1;
+    const size_t off = static_cast<size_t>(std::max(0, from - FirstPos));
+    if (matchCase) {
+        const size_t p = Text.find(toFind, off);
+        return p == std::string::npos ? -1 : FirstPos + static_cast<int>(p);
+    }
+    const size_t n = std::min<size_t>(toFind.size(), 255);
+    const unsigned char first = static_cast<unsigned char>(toFind[0]);
+    const unsigned char lo = AnsiLowCase(first), up = AnsiUpCase(first);
+    for (size_t i = off; i + n <= Text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(Text[i]);
+        if (c != lo && c != up) continue;
+        size_t k = 1;
+        while (k < n && AnsiLowCase(static_cast<unsigned char>(Text[i + k])) ==
+                            AnsiLowCase(static_cast<unsigned char>(toFind[k])))
+            ++k;
+        if (k == n) return FirstPos + static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TSection::CursorToXY(TTextMeasurer& m, int cursor, int& X, int& Y) {
+    const int pos = cursor - FirstPos;
+    if (Text.empty() || pos < 0 || pos >= Len()) return false;
+    int y = Top;
+    for (const auto& L : Lines) {
+        if (pos < L.Start + L.Ln) {
+            X = L.LineIndent + FindTextWidth(m, L.Start, pos - L.Start, false);
+            Y = y;
+            return true;
+        }
+        y += L.FullHeight();
+    }
+    return false;
+}
+
+bool TSection::GetChAtPos(int pos, char& ch, TSectionBase*& obj) {
+    if (Text.empty() || pos < FirstPos || pos >= FirstPos + Len()) return false;
+    ch = Text[static_cast<size_t>(pos - FirstPos)];
+    obj = this;
+    return true;
+}
+
+void TSection::UpdateFonts() {
+    if (Owner) {
+        Fonts.UpdateFonts(*Owner);
+        BlockFont.ApplyDefaults(*Owner, Owner->FontColor);
+    }
+    TSectionBase::UpdateFonts();
+}
+
+static std::string Quoted(std::string_view s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == TSection::ImageMarker) q += "\\img";
+        else if (c == TSection::ControlMarker) q += "\\ctl";
+        else if (c == '\r') q += "\\r";
+        else if (c == '\n') q += "\\n";
+        else if (c == '"') q += "\\\"";
+        else q += c;
+    }
+    return q + '"';
+}
+
+static std::string StyleText(uint8_t s) {
+    std::string r;
+    if (s & fsBold) r += 'B';
+    if (s & fsItalic) r += 'I';
+    if (s & fsUnderline) r += 'U';
+    if (s & fsStrikeOut) r += 'S';
+    return r.empty() ? "-" : r;
+}
+
+void TSection::Dump(std::string& out, int depth, bool layout) const {
+    std::string head = KindName();
+    head += Fmt(" level=%d align=%d", ListLevel, Justify);
+    if (ClearMode) head += Fmt(" clear=%d", ClearMode);
+    head += DumpExtra();
+    DumpHead(out, depth, layout, head);
+    const std::string pad(static_cast<size_t>(depth) * 2 + 2, ' ');
+    for (int i = 0; i < Fonts.Count(); ++i) {
+        const TFontObj* f = Fonts[i];
+        const int end = i + 1 < Fonts.Count() ? Fonts[i + 1]->StartPos : Len();
+        out += pad + Fmt("run @%d ", f->StartPos) + Quoted(std::string_view(Text).substr(f->StartPos, end - f->StartPos)) +
+               Fmt(" font=%s/%d/%s color=%06X", f->Font.Name.c_str(), f->Font.Size, StyleText(f->Font.Style).c_str(),
+                   static_cast<unsigned>(f->Font.Color));
+        if (f->VShift == vsSub) out += " sub";
+        if (f->VShift == vsSup) out += " sup";
+        if (f->IsLink()) out += " link=" + f->Link.URL + (f->Link.Target.empty() ? "" : " target=" + f->Link.Target);
+        out += '\n';
+    }
+    for (const auto& img : Images) {
+        out += pad + Fmt("image @%d src=%s align=%d", img->Pos, img->Source.c_str(), img->VAlign);
+        if (layout) out += Fmt(" w=%d h=%d", img->ImageWidth, img->ImageHeight);
+        if (layout && img->Floating()) out += Fmt(" x=%d", img->FloatOffset);
+        out += '\n';
+    }
+    for (const auto* c : Controls) {
+        out += pad + Fmt("control @%d %s", c->Pos, SymbolName(c->Kind).c_str());
+        if (c->Kind == InputSy) out += " type=" + c->Type;
+        if (auto* ta = dynamic_cast<const TTextAreaFormControlObj*>(c))
+            for (const auto& line : ta->TheText) out += " " + Quoted(line);
+        if (auto* sel = dynamic_cast<const TSelectFormControlObj*>(c))
+            for (const auto& o : sel->Options)
+                out += " " + Quoted(o.Text) + (o.Value.empty() ? "" : "=" + o.Value) + (o.Selected ? "*" : "");
+        if (layout) out += Fmt(" w=%d h=%d", c->Width, c->Height);
+        out += '\n';
+    }
+    if (layout) {
+        int y = Top;
+        for (const auto& L : Lines) {
+            out += pad + Fmt("line y=%d x=%d ht=%d desc=%d before=%d after=%d ", y, L.LineIndent, L.LineHt, L.Descent,
+                             L.SpaceBefore, L.SpaceAfter) +
+                   Quoted(std::string_view(Text).substr(L.Start, L.Ln)) + '\n';
+            y += L.FullHeight();
+        }
+    }
+}
+
+std::string DumpSections(const TCell& cell, bool layout) {
+    std::string out;
+    cell.Dump(out, 0, layout);
+    return out;
+}

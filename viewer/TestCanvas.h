@@ -1,0 +1,43 @@
+#pragma once
+// Canvas and measurer for tests and benchmarks: exact, machine-independent figures.
+
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+// Fixed metrics. A font of Size s has every character CharWidth(s) = max(1, s / 2) pixels wide
+// (bold adds one pixel), Height s, Descent s / 4, Ascent the rest, no external leading and no
+// overhang. So the document's 12-point text is 6 pixels a character and 12 pixels high.
+class TFixedTextMeasurer : public TTextMeasurer {
+public:
+    static int CharWidth(const TFontData& f) { return std::max(1, f.Size / 2) + ((f.Style & fsBold) ? 1 : 0); }
+
+protected:
+    void Build(const TFontData& font, TFontMeasures& out) override;
+};
+
+// Keeps one line of text per call, for example
+//   TextOut 10,20 "abc" font=Arial/12/0 color=000000 opaque=0
+class TRecordingCanvas : public TCanvas {
+public:
+    using TCanvas::TCanvas;
+    std::vector<std::string> Calls;
+
+    void TextOut(int x, int y, std::string_view text, bool opaque = false) override;
+    void TextRect(const TRect& clip, int x, int y, std::string_view text, bool opaque = false) override;
+    void FillRect(const TRect& r) override;
+    void FrameRect(const TRect& r) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void LineTo(int x, int y) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void Polygon(const std::vector<TPoint>& points) override;
+    void FillRegion(const TRegion& region) override;
+    void DrawImage(const QImage& image, const TRect& dest, const TRect* src = nullptr) override;
+    void TileImage(const QImage& image, const TRect& area, TPoint origin) override;
+    void SetClipRect(const TRect* clip) override;
+
+private:
+    std::string Pen() const;
+    std::string Brush() const;
+};
