@@ -108,6 +108,8 @@ TBitmap DecodeGIF(TByteSpan data) {
         TGIFGeometry g{w, h2, 8, bits};
         bool corrupt = false;
         size_t pos = r.Pos();
+        uint8_t minCode = r.U8();
+        if (minCode < 2 || minCode > 9) throw EInvalidGraphicOperation("GIF code size not in range 2 to 9");
         ReadGIFData(data, pos, g, interlaced, TGIFRows::Of(frame), nullptr, true, corrupt);
 
         const bool coversScreen = left == 0 && top == 0 && w == sw && h2 == sh;
