@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImageWriter>
+
 #include "TestUtil.h"
 #include "imaging/MultiImg.h"
 #include "platform/Dialogs.h"
@@ -132,4 +134,21 @@ TEST(MultiImage, AVerticalBannerShowsEachMessageInTurn) {
     }
     EXPECT_GT(steps, 105);
     EXPECT_LT(steps, 1000);
+}
+
+TEST(MultiImage, AnIconLoadsIntoThePictureButReportsThatNoSizeWasTaken) {
+    TTempDir dir;
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 0, 255, 255));
+    icon.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    QImageWriter writer(PathToQ(dir.File("a.ico")), "ico");
+    ASSERT_TRUE(writer.write(icon)) << writer.errorString().toStdString();
+    TMultiImage img;
+    img.SetImageName(dir.File("a.ico"));
+    EXPECT_EQ(img.ImageName(), "Non TIF, JPeg, BMP, GIF, PNG or PCX Image");
+    EXPECT_EQ(img.FileType(), "ICO");
+    ASSERT_EQ(img.Picture().Width(), 16);
+    TBitmap b = img.Picture().Graphic()->ToBitmap();
+    EXPECT_EQ(b.Alpha(0, 0), 0);
+    EXPECT_EQ(b.Pixel(5, 5), clBlue);
 }
