@@ -55,7 +55,8 @@ TBitmap DecodePCX(TByteSpan data) {
     r.Seek(128);
     const size_t lineBytes = static_cast<size_t>(h.BytesPerLine) * h.Planes;
     std::vector<uint8_t> line(lineBytes);
-    TPixelFormat pf = h.Planes == 3 ? pf24bit : h.Bits * h.Planes == 1 ? pf1bit : h.Bits * h.Planes <= 4 ? pf4bit : pf8bit;
+    const bool rgb = h.Bits == 8 && h.Planes == 3;
+    TPixelFormat pf = rgb ? pf24bit : h.Bits * h.Planes == 1 ? pf1bit : h.Bits * h.Planes <= 4 ? pf4bit : pf8bit;
     TBitmap b(h.Width, h.Height, pf);
     if (pf == pf8bit) {
         std::vector<TColor> pal;
@@ -101,7 +102,7 @@ TBitmap DecodePCX(TByteSpan data) {
             std::copy_n(line.data(), (h.Width * h.Bits + 7) / 8, d);
         } else if (h.Planes == 1 && h.Bits == 2) {
             for (int x = 0; x < h.Width; ++x) b.SetPixelIndex(x, y, (line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-        } else if (h.Planes == 3) {
+        } else if (rgb) {
             for (int x = 0; x < h.Width; ++x) {
                 d[x * 3 + 2] = line[x];
                 d[x * 3 + 1] = line[bpl + x];

@@ -261,6 +261,10 @@ TEST(Pcx, EightBitPaletteTwentyFourBitAndPlanarFilesDecodeExactly) {
     std::string p4 = header(1, 4, 8, 1, 1) + std::string{0x55, 0x33, 0x0F, 0x00};
     TBitmap c = DecodePCX(AsBytes(p4));
     for (int x = 0; x < 8; ++x) EXPECT_EQ(c.Pixel(x, 0), RGB(x * 16, 0, 0)) << x;
+    // Regression: 1 bit in 3 planes was taken for 24 bits and read past its line.
+    std::string p3 = header(1, 3, 8, 1, 1) + std::string{0x55, 0x33, 0x0F};
+    TBitmap d = DecodePCX(AsBytes(p3));
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(d.Pixel(x, 0), RGB(x * 16, 0, 0)) << x;
     ExpectFails(p24.substr(0, 130), "PCX data is truncated");
     ExpectFails(Patch(Patch(p24, 8, {0xFF, 0xFF}), 10, {0xFF, 0xFF}), "Image too large");
 }
