@@ -64,8 +64,8 @@ TBitmap DecodeTIFF(TByteSpan data);
 TBitmap DecodePCX(TByteSpan data);
 
 // GIF: the first frame, placed on the logical screen (a frame outside the screen is clipped).
-// Without a transparent colour the result is 8 bits with the frame's colour table and the screen
-// outside the frame takes the background index; with one it is 32 bits with HasAlpha and the
-// transparent pixels and the area outside the frame are clear. Damaged LZW data is tolerated:
-// the pixels decoded so far are kept and the rest take the background.
+// A frame that covers the whole screen without a transparent colour gives 8 bits with the
+// frame's colour table; otherwise the result is 32 bits with HasAlpha, where transparent pixels
+// and the screen outside the frame are clear. Damaged LZW data is tolerated: the pixels decoded
+// so far are kept and the rest stay clear (or index 0); a code size outside 2..9 is an error.
 TBitmap DecodeGIF(TByteSpan data);
