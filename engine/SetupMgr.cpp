@@ -109,45 +109,19 @@ void TSetupManager::SetDocManagerFileListMask(const std::string& v) {
     FIni->WriteString("Settings", "DocManagerFileListMask", v);
 }
 
-void TSetupManager::SetTextColor(TColor c) {
-    FTextColor = c;
-    FIni->WriteInteger("Syntax Highlighting", "TextColor", c);
+void TSetupManager::StoreInt(int& field, const char* section, const char* name, int v) {
+    field = v;
+    FIni->WriteInteger(section, name, v);
 }
 
-void TSetupManager::SetElementColor(TColor c) {
-    FElementColor = c;
-    FIni->WriteInteger("Syntax Highlighting", "ElementColor", c);
-}
-
-void TSetupManager::SetEntityColor(TColor c) {
-    FEntityColor = c;
-    FIni->WriteInteger("Syntax Highlighting", "EntityColor", c);
-}
-
-void TSetupManager::SetQuoteColor(TColor c) {
-    FQuoteColor = c;
-    FIni->WriteInteger("Syntax Highlighting", "QuoteColor", c);
-}
-
-void TSetupManager::SetWindowTop(int v) {
-    FWindowTop = v;
-    FIni->WriteInteger("Position", "Top", v);
-}
-
-void TSetupManager::SetWindowLeft(int v) {
-    FWindowLeft = v;
-    FIni->WriteInteger("Position", "Left", v);
-}
-
-void TSetupManager::SetWindowWidth(int v) {
-    FWindowWidth = v;
-    FIni->WriteInteger("Position", "Width", v);
-}
-
-void TSetupManager::SetWindowHeight(int v) {
-    FWindowHeight = v;
-    FIni->WriteInteger("Position", "Height", v);
-}
+void TSetupManager::SetTextColor(TColor c) { StoreInt(FTextColor, "Syntax Highlighting", "TextColor", c); }
+void TSetupManager::SetElementColor(TColor c) { StoreInt(FElementColor, "Syntax Highlighting", "ElementColor", c); }
+void TSetupManager::SetEntityColor(TColor c) { StoreInt(FEntityColor, "Syntax Highlighting", "EntityColor", c); }
+void TSetupManager::SetQuoteColor(TColor c) { StoreInt(FQuoteColor, "Syntax Highlighting", "QuoteColor", c); }
+void TSetupManager::SetWindowTop(int v) { StoreInt(FWindowTop, "Position", "Top", v); }
+void TSetupManager::SetWindowLeft(int v) { StoreInt(FWindowLeft, "Position", "Left", v); }
+void TSetupManager::SetWindowWidth(int v) { StoreInt(FWindowWidth, "Position", "Width", v); }
+void TSetupManager::SetWindowHeight(int v) { StoreInt(FWindowHeight, "Position", "Height", v); }
 
 void TSetupManager::SetFileFilter(int index, const std::string& name, const std::string& mask) {
     FIni->WriteString("Settings", "N" + std::to_string(index), name);

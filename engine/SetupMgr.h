@@ -157,6 +157,7 @@ public:
 
 private:
     void RebuildFilterString();
+    void StoreInt(int& field, const char* section, const char* name, int v);
     std::unique_ptr<TRegIniFile> FIni;
 
 #define VELMORA_FIELD_B(Name, Section, Value, Default) bool F##Name = Default;
