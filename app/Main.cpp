@@ -23,7 +23,10 @@
 #include "NewSplash.h"
 #include "StatusLine.h"
 #include "TipOfDay.h"
+#include "engine/EntTab.h"
 #include "engine/Setup.h"
+#include "engine/attrtab.h"
+#include "engine/elemtab.h"
 #include "engine/SetupMgr.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -32,6 +35,7 @@
 #include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
+#include "widgets/MRUList.h"
 
 namespace {
 
@@ -142,7 +146,9 @@ void TMainForm::CreateMenus() {
     file->addSeparator();
     AddItem(file, "Print1", "&Print...");
     AddItem(file, "PrintSetup1", "Print Setup");
-    file->addSeparator()->setObjectName(QStringLiteral("MRUSeparator"));
+    file->addSeparator();
+    FRecentMenu = AddMenu(file, "RecentFiles1", "Recent Files");
+    file->addSeparator();
     AddItem(file, "FileExitItem", "Exit");
 
     QMenu* view = AddMenu(nullptr, "ViewMenu", "&View");
@@ -307,6 +313,13 @@ void TMainForm::CreateComponents() {
     FStatusLine->setObjectName(QStringLiteral("StatusLine"));
     setStatusBar(FStatusLine);
 
+    MRUManager1 = new TMRUManager(this);
+    MRUManager1->setObjectName(QStringLiteral("MRUManager1"));
+    MRUManager1->SetRecentMenu(FRecentMenu);
+    MRUManager1->OnClick = [this](TObject*, const std::string& name, const std::string&, intptr_t) {
+        MRUManager1Click(name);
+    };
+
     FMessages = new TMessageTarget(this);
     FMessages->OnMessage = [this](TMessage& m) { HandleMessage(m); };
 
@@ -418,14 +431,16 @@ void TMainForm::FormCreate() {
     }
     if (!CustomButtonBar) MarkMissing(QStringLiteral("CustomSpeedBar"));
 
-    // The recent-files list of section "MRU" is loaded here once the recent-files manager is
-    // part of the window.
+    {
+        TRegIniFile mru(Setup::GetRegistryKeyPath());
+        MRUManager1->LoadFromIni(TIniObject(&mru), "MRU");
+    }
 
     Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
     Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());
     Item(QStringLiteral("CustomSpeedBar"))->setChecked(CustomButtonBar && !CustomButtonBar->isHidden());
 
-    // The QuickKeys A..Z of section "QuickKeys" are loaded here once the entity unit is linked.
+    LoadQuickKeys();
 
     LastButton = nullptr;
     setAcceptDrops(true);
@@ -445,8 +460,8 @@ void TMainForm::CheckStartupFiles() {
         std::string path = configDir + table;
         if (!FileExists(path)) path = programDir + table;
         if (FileExists(path)) {
-            // The attribute and element tables are read from here once the tag-table unit is
-            // linked in.
+            const bool loaded = table[0] == 'a' ? LoadAttributeTable(path) : LoadElementTable(path);
+            if (!loaded) ShowMessage("Cannot read file: " + path);
         } else {
             // The message names the file that is missing, not only the folder looked in.
             ShowMessage("File not found: " + path);
@@ -528,7 +543,10 @@ void TMainForm::FormDestroy() {
     FSetup->SetWindowWidth(width());
     FSetup->SetWindowHeight(height());
     FSetup.reset();
-    // The recent-files manager saves its list to section "MRU" here once it is part of the window.
+    {
+        TRegIniFile mru(Setup::GetRegistryKeyPath());
+        MRUManager1->SaveToIni(TIniObject(&mru), "MRU");
+    }
     if (TempFiles) {
         for (int i = 0; i < TempFiles->Count(); ++i) DeleteFile((*TempFiles)[i]);
         TempFiles.reset();
@@ -693,6 +711,14 @@ void TMainForm::PageBuilder1Click() {
 
 void TMainForm::CustomButtons1Click() {
     if (AuthoringTools().ShowCustomButtonDialog) AuthoringTools().ShowCustomButtonDialog(this);
+}
+
+void TMainForm::MRUManager1Click(const std::string& name) {
+    if (!FileExists(name)) {
+        MessageDlg("File not found: " + name, mtError, mbOK);
+        return;
+    }
+    OpenDocument(name, false);
 }
 
 void TMainForm::WindowCascadeItemClick() { FMDIClient->cascadeSubWindows(); }

@@ -30,6 +30,7 @@ class TMessageTarget;
 class TNewSplashBox;
 class TSetupManager;
 class TStatusLine;
+class TMRUManager;
 class TStringList;
 class TVeController;
 struct TMessage;
@@ -75,6 +76,7 @@ public:
     void MFFR1Click();
     void PageBuilder1Click();
     void CustomButtons1Click();
+    void MRUManager1Click(const std::string& name);
     void WindowCascadeItemClick();
     void WindowTileItemClick();
     void TileHorizontally1Click();
@@ -119,6 +121,7 @@ public:
     std::string FileListMask;            // file mask of the file panel's list
     bool FillingFileList = false;        // set while the file panel's list is being filled
     TVeController* MainController = nullptr;  // key-command controller shared by all editors
+    TMRUManager* MRUManager1 = nullptr;  // the recent-files list (section "MRU")
     std::string ProgramDir;              // folder of the companion files, ends in '/'
     std::string HelpFile;                // the program file name with extension ".HLP"
 
@@ -157,6 +160,7 @@ private:
     QMenu* FHeadingsPopup = nullptr;
     QMenu* FCustomButtonPopupMenu = nullptr;
     QMenu* FToolsMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
     QSet<QString> FMissing;  // commands whose tool or road is not in this build
     bool FShown = false;
     bool FDestroyed = false;

@@ -9,7 +9,10 @@
 #include "AppFixture.h"
 #include "app/AuthoringTools.h"
 #include "app/StatusLine.h"
+#include "engine/EntTab.h"
 #include "engine/SetupMgr.h"
+#include "engine/elemtab.h"
+#include "widgets/MRUList.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Messages.h"
@@ -388,4 +391,39 @@ TEST_F(MainForm, AboutAndTipCommandsShowTheirDialogs) {
     ASSERT_EQ(script.Shown.size(), 2u);
     EXPECT_EQ(script.Shown[0].Text, "NewAboutBox");
     EXPECT_EQ(script.Shown[1].Text, "TipOfTheDayDlg");
+}
+
+TEST_F(MainForm, TheTagTablesAreLoadedFromTheConfigurationFolderFirst) {
+    TTempDir config;
+    config.Write("elements.txt", "ZZCONFIG\t\t\tfrom the configuration folder\r\n");
+    config.Write("attributes.txt", "");
+    program.Write("elements.txt", "ZZPROGRAM\t\t\tfrom the program folder\r\n");
+    Ini().WriteString("Settings", "Config Dir", config.Path());
+    Start();
+    EXPECT_NE(FindElement("ZZCONFIG"), nullptr);
+    EXPECT_EQ(FindElement("ZZPROGRAM"), nullptr);
+}
+
+TEST_F(MainForm, QuickKeysAreLoadedAtStartUp) {
+    Ini().WriteString("QuickKeys", "B", "<BLOCKQUOTE>");
+    Start();
+    EXPECT_EQ(QuickKeyText('B'), "<BLOCKQUOTE>");
+}
+
+TEST_F(MainForm, TheRecentFilesListIsLoadedAndSavedInSectionMRU) {
+    TTempDir docs;
+    docs.Write("old.htm", "x");
+    Ini().WriteString("MRU", "Item_0", docs.File("old.htm"));
+    TMainForm& f = Start();
+    ASSERT_EQ(f.MRUManager1->Strings().Count(), 1);
+    EXPECT_TRUE(f.Menu("RecentFiles1")->isEnabled());
+    f.MRUManager1->Add(docs.File("new.htm"), 0);
+    // a listed file that has gone is reported by its name
+    f.MRUManager1->ItemClick(f.MRUManager1->MenuItems().front());
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Text, "File not found: " + docs.File("new.htm"));
+    form.reset();
+    TRegIniFile ini = Ini();
+    EXPECT_EQ(ini.ReadString("MRU", "Item_0", ""), docs.File("new.htm"));
+    EXPECT_EQ(ini.ReadString("MRU", "Item_1", ""), docs.File("old.htm"));
 }
