@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolBar>
@@ -28,6 +26,7 @@
 #include "engine/attrtab.h"
 #include "engine/elemtab.h"
 #include "engine/SetupMgr.h"
+#include "platform/Align.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -35,6 +34,7 @@
 #include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
+#include "widgets/KitSplit.h"
 #include "widgets/MRUList.h"
 
 namespace {
@@ -244,6 +244,7 @@ void TMainForm::CreateToolBars() {
             a->setObjectName(Q(b.name));
             a->setStatusTip(Q(b.hint));
         }
+        bar->resize(bar->width(), bar->sizeHint().height());
         return bar;
     };
     FStandardKitBar = makeBar("StandardKitBar", "Standard",
@@ -270,20 +271,23 @@ void TMainForm::CreateComponents() {
     CreateMenus();
     CreateToolBars();
 
+    // The client area: bars on top, the tab set at the bottom, the file panel and its splitter
+    // on the left, the custom button bar (when there is one) on the right, the MDI area filling
+    // the rest.
     auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(FStandardKitBar);
-    column->addWidget(FFormatKitBar);
-
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    FSplitter = new QSplitter(Qt::Horizontal, central);
-    FSplitter->setObjectName(QStringLiteral("KitSplitter1"));
-    FDocPanel = new QWidget(FSplitter);
+    FStandardKitBar->setParent(central);
+    FFormatKitBar->setParent(central);
+    SetAlign(FStandardKitBar, alTop);
+    SetAlign(FFormatKitBar, alTop);
+    FTabSet1 = new QTabBar(central);
+    FTabSet1->setObjectName(QStringLiteral("TabSet1"));
+    FTabSet1->setShape(QTabBar::RoundedSouth);
+    FTabSet1->setExpanding(false);
+    FTabSet1->resize(FTabSet1->width(), FTabSet1->sizeHint().height() > 0 ? FTabSet1->sizeHint().height() : 24);
+    SetAlign(FTabSet1, alBottom);
+    FDocPanel = new QWidget(central);
     FDocPanel->setObjectName(QStringLiteral("docpanel"));
+    FDocPanel->resize(200, FDocPanel->height());
     auto* panelLayout = new QVBoxLayout(FDocPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
@@ -293,20 +297,15 @@ void TMainForm::CreateComponents() {
     FPathPanel->setFrameShadow(QFrame::Sunken);
     panelLayout->addWidget(FPathPanel);
     panelLayout->addStretch(1);
-    FMDIClient = new QMdiArea(FSplitter);
+    SetAlign(FDocPanel, alLeft);
+    FSplitter = new TKitSplitter(central);
+    FSplitter->setObjectName(QStringLiteral("KitSplitter1"));
+    FSplitter->SetControlFirst(FDocPanel);
+    FSplitter->SetAlign(alLeft);
+    FMDIClient = new QMdiArea(central);
     FMDIClient->setObjectName(QStringLiteral("MDIClient"));
-    FSplitter->addWidget(FDocPanel);
-    FSplitter->addWidget(FMDIClient);
-    FSplitter->setStretchFactor(1, 1);
-    FSplitter->setSizes({200, 800});
-    row->addWidget(FSplitter, 1);
-    column->addLayout(row, 1);
-
-    FTabSet1 = new QTabBar(central);
-    FTabSet1->setObjectName(QStringLiteral("TabSet1"));
-    FTabSet1->setShape(QTabBar::RoundedSouth);
-    FTabSet1->setExpanding(false);
-    column->addWidget(FTabSet1);
+    SetAlign(FMDIClient, alClient);
+    FSplitter->SetControlSecond(FMDIClient);
     setCentralWidget(central);
 
     FStatusLine = new TStatusLine(this);
@@ -425,7 +424,8 @@ void TMainForm::FormCreate() {
             CustomButtonBar->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(CustomButtonBar, &QWidget::customContextMenuRequested, this,
                     [this](const QPoint& p) { FCustomButtonPopupMenu->popup(CustomButtonBar->mapToGlobal(p)); });
-            if (auto* row = centralWidget()->findChild<QHBoxLayout*>()) row->addWidget(CustomButtonBar);
+            CustomButtonBar->setParent(centralWidget());
+            SetAlign(CustomButtonBar, alRight);
             CustomButtonBar->setVisible(ini.ReadBool("Settings", "DisplayCustomToolBar", false));
         }
     }
