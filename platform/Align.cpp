@@ -97,7 +97,7 @@ void TAlignLayout::setGeometry(const QRect& r) {
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (auto& e : FEntries) {
             QWidget* w = e.Item->widget();
-            if (e.Align != a || !w || w->isHidden()) continue;
+            if (e.Align != a || !w || !IsShownInParent(w)) continue;
             int W = std::max(0, R - L), H = std::max(0, B - T);
             switch (a) {
                 case alTop: {
@@ -141,6 +141,10 @@ bool TAlignLayout::eventFilter(QObject* o, QEvent* e) {
             AlignControls();
     }
     return QLayout::eventFilter(o, e);
+}
+
+bool IsShownInParent(const QWidget* w) {
+    return !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
 TAlignLayout* AlignLayoutOf(QWidget* parent, bool create) {

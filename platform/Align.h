@@ -60,6 +60,8 @@ private:
     bool FAligning = false;
 };
 
+// False only for a control hidden on purpose (a new child not shown yet still takes room).
+bool IsShownInParent(const QWidget* w);
 // The align of a control (alNone when it has none).
 TAlign GetAlign(const QWidget* w);
 // Gives a control an align among its parent's children and realigns the parent at once.

@@ -385,6 +385,8 @@ void TKitSpeedButton::SetWordWrap(bool v) {
 void TKitSpeedButton::SetHint(const std::string& v) {
     FHint = v;
     setToolTip(ToolTipText());
+    size_t bar = v.find('|');
+    setStatusTip(ToQString(bar == std::string::npos ? v : v.substr(bar + 1)));
 }
 
 QString TKitSpeedButton::ToolTipText() const {

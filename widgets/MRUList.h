@@ -29,7 +29,8 @@ public:
     // its index: 0 in rmInsert, Count - 1 in rmAppend.
     int Add(const std::string& s);
     int AddObject(const std::string& s, intptr_t userData);
-    // At most MaxSize entries of the source, so that its first entry ends newest... as listed.
+    // At most MaxSize entries of the source, each with its user value; afterwards they stand in
+    // the source's order (its first entry on top in rmInsert).
     void AddStrings(const TStringList& strings);
     intptr_t UserData(int i) const { return GetTag(i); }
 
