@@ -10,6 +10,8 @@ namespace {
 
 const QColor kInk(0x1e, 0x3a, 0x6e);
 const QColor kAccent(0xe0, 0x7a, 0x1f);
+// Strokes of the tool glyphs: not pure black, which the grayed and disabled looks leave out.
+const QColor kGlyphInk(0x20, 0x20, 0x28);
 
 // The mark: a page with a folded corner and angle brackets on it.
 void DrawMark(QPainter& p, const QRectF& r) {
@@ -80,7 +82,7 @@ QPixmap LetterGlyph(const QString& text, bool bold, bool italic, bool underline)
     f.setUnderline(underline);
     f.setPixelSize(text.size() > 2 ? 9 : text.size() > 1 ? 11 : 15);
     p.setFont(f);
-    p.setPen(Qt::black);
+    p.setPen(kGlyphInk);
     p.drawText(pm.rect(), Qt::AlignCenter, text);
     return pm;
 }
@@ -89,7 +91,7 @@ QPixmap Lines(int align) {  // 0 left, 1 centre, 2 right
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(kGlyphInk, 1));
     const int widths[] = {14, 9, 14, 9, 14};
     for (int i = 0; i < 5; ++i) {
         int w = widths[i];
@@ -104,7 +106,7 @@ QPixmap Shape(const QString& kind) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.2));
+    p.setPen(QPen(kGlyphInk, 1.2));
     if (kind == QLatin1String("page")) {
         DrawMark(p, QRectF(4, 2, 12, 16));
     } else if (kind == QLatin1String("folder")) {
@@ -163,7 +165,7 @@ QPixmap Shape(const QString& kind) {
         p.drawLine(QPointF(4, 17), QPointF(16, 17));
     } else if (kind == QLatin1String("list")) {
         for (int i = 0; i < 3; ++i) {
-            p.setBrush(Qt::black);
+            p.setBrush(kGlyphInk);
             p.drawEllipse(QRectF(3, 4.5 + i * 5, 2.5, 2.5));
             p.drawLine(QPointF(8, 6 + i * 5), QPointF(17, 6 + i * 5));
         }

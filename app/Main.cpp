@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStatusTipEvent>
 #include <QTabBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "Artwork.h"
@@ -36,6 +35,7 @@
 #include "platform/Win1252.h"
 #include "widgets/KitSplit.h"
 #include "widgets/MRUList.h"
+#include "widgets/SpeedBar.h"
 
 namespace {
 
@@ -231,20 +231,28 @@ void TMainForm::CreateMenus() {
     AddItem(FCustomButtonPopupMenu, "Modify1", "Modify...");
 }
 
-void TMainForm::CreateToolBars() {
+void TMainForm::CreateToolBars(QWidget* parent) {
     struct Button { const char* name; const char* hint; };
-    auto makeBar = [this](const char* name, const char* section, std::initializer_list<Button> buttons) {
-        auto* bar = new QToolBar(Q(section), this);
+    auto makeBar = [this, parent](const char* name, const char* section, std::initializer_list<Button> buttons) {
+        auto* bar = new TSpeedBar(parent);
         bar->setObjectName(Q(name));
-        bar->setMovable(false);
-        bar->setFloatable(false);
-        bar->setIconSize(QSize(20, 20));
+        bar->SetOptions(sbAllowDrag | sbFlatBtns | sbGrayedBtns);
+        auto* sec = new TSpeedbarSection(bar);
+        sec->SetCaption(section);
+        bar->AddSection(sec);
+        int left = bar->BtnOffsetHorz();
         for (const Button& b : buttons) {
-            QAction* a = bar->addAction(ToolGlyph(Q(b.name)), Q(b.hint));
-            a->setObjectName(Q(b.name));
-            a->setStatusTip(Q(b.hint));
+            auto* item = new TSpeedItem(this);
+            item->SetName(b.name);
+            item->SetCaption(b.hint);
+            item->SetHint(std::string(b.hint) + "|" + b.hint);
+            item->SetGlyph(ToolGlyph(Q(b.name)).pixmap(20, 20).toImage());
+            bar->AddItem(0, item);
+            item->SetLeft(left);
+            item->SetTop(bar->BtnOffsetVert());
+            item->SetVisible(true);
+            left += bar->BtnWidth();
         }
-        bar->resize(bar->width(), bar->sizeHint().height());
         return bar;
     };
     FStandardKitBar = makeBar("StandardKitBar", "Standard",
@@ -269,16 +277,12 @@ void TMainForm::CreateToolBars() {
 
 void TMainForm::CreateComponents() {
     CreateMenus();
-    CreateToolBars();
 
     // The client area: bars on top, the tab set at the bottom, the file panel and its splitter
     // on the left, the custom button bar (when there is one) on the right, the MDI area filling
     // the rest.
     auto* central = new QWidget(this);
-    FStandardKitBar->setParent(central);
-    FFormatKitBar->setParent(central);
-    SetAlign(FStandardKitBar, alTop);
-    SetAlign(FFormatKitBar, alTop);
+    CreateToolBars(central);  // the bars align themselves to the top, in order
     FTabSet1 = new QTabBar(central);
     FTabSet1->setObjectName(QStringLiteral("TabSet1"));
     FTabSet1->setShape(QTabBar::RoundedSouth);
@@ -352,14 +356,17 @@ void TMainForm::Wire(const char* name, void (TMainForm::*handler)()) {
 
 QAction* TMainForm::Item(const QString& name) const { return findChild<QAction*>(name); }
 QMenu* TMainForm::Menu(const QString& name) const { return findChild<QMenu*>(name); }
+TSpeedItem* TMainForm::Button(const QString& name) const { return findChild<TSpeedItem*>(name); }
 
 void TMainForm::MarkMissing(const QString& name) {
     FMissing.insert(name);
-    if (QAction* a = Item(name)) a->setEnabled(false);
+    EnableCommand(name, false);
 }
 
 void TMainForm::EnableCommand(const QString& name, bool cond) {
-    if (QAction* a = Item(name)) a->setEnabled(cond && !FMissing.contains(name));
+    const bool on = cond && !FMissing.contains(name);
+    if (QAction* a = Item(name)) a->setEnabled(on);
+    if (TSpeedItem* b = Button(name)) b->SetEnabled(on);
 }
 
 // --- life cycle ------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 // (FormDestroy). It is also the program's TMainServices.
 //
 // Components are found by their names (objectName): menu items are QActions named as the
-// commands ("FileOpenItem", "WindowCascadeItem" ...), tool-bar buttons as theirs ("SpeedItem1",
+// commands ("FileOpenItem", "WindowCascadeItem" ...), tool-bar buttons are TSpeedItems named as theirs ("SpeedItem1",
 // "SaveBtn" ...). A command whose tool or road does not exist in this build stays disabled.
 
 #include <QMainWindow>
@@ -24,9 +24,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
-class QToolBar;
 class TMessageTarget;
 class TNewSplashBox;
+class TSpeedBar;
+class TSpeedItem;
 class TSetupManager;
 class TStatusLine;
 class TKitSplitter;
@@ -99,15 +100,16 @@ public:
     void ShowHelpTopic(const std::string& topic) override;
 
     // --- components -------------------------------------------------------------------------
-    QAction* Item(const QString& name) const;  // a menu item or tool button by name; null if none
+    QAction* Item(const QString& name) const;      // a menu item by name; null if none
+    TSpeedItem* Button(const QString& name) const;  // a tool-bar button by name; null if none
     QMenu* Menu(const QString& name) const;
     QMdiArea* MDIClient() const { return FMDIClient; }
     TStatusLine* StatusLine() const { return FStatusLine; }
     QTabBar* TabSet1() const { return FTabSet1; }
     QWidget* docpanel() const { return FDocPanel; }
     QLabel* PathPanel() const { return FPathPanel; }
-    QWidget* StandardKitBar() const { return FStandardKitBar; }
-    QWidget* FormatKitBar() const { return FFormatKitBar; }
+    TSpeedBar* StandardKitBar() const { return FStandardKitBar; }
+    TSpeedBar* FormatKitBar() const { return FFormatKitBar; }
     QMenu* HeadingsPopup() const { return FHeadingsPopup; }
     QMenu* CustomButtonPopupMenu() const { return FCustomButtonPopupMenu; }
     TMessageTarget* Messages() const { return FMessages; }
@@ -133,7 +135,7 @@ protected:
 private:
     void CreateComponents();
     void CreateMenus();
-    void CreateToolBars();
+    void CreateToolBars(QWidget* parent);
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
                      bool checkable = false);
     QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
@@ -155,8 +157,8 @@ private:
     QWidget* FDocPanel = nullptr;
     QLabel* FPathPanel = nullptr;
     TKitSplitter* FSplitter = nullptr;
-    QWidget* FStandardKitBar = nullptr;
-    QWidget* FFormatKitBar = nullptr;
+    TSpeedBar* FStandardKitBar = nullptr;
+    TSpeedBar* FFormatKitBar = nullptr;
     QMenu* FHeadingsPopup = nullptr;
     QMenu* FCustomButtonPopupMenu = nullptr;
     QMenu* FToolsMenu = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/SetupMgr.h"
 #include "engine/elemtab.h"
 #include "widgets/MRUList.h"
+#include "widgets/SpeedBar.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Messages.h"
@@ -288,16 +289,38 @@ TEST_F(MainForm, MenusCarryTheirItemsCaptionsAndShortcuts) {
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut))) << r.name;
     }
     EXPECT_EQ(f.Item("InsertCurrentDateTime1")->text(), QStringLiteral("Insert Current Date && Time"));
-    for (const char* bar : {"SpeedItem1", "SpeedItem2", "SaveBtn", "UploadButton", "BoldButton", "HTMLElementButton"})
-        EXPECT_NE(f.Item(QString::fromLatin1(bar)), nullptr) << bar;
+    struct Bar { const char* bar; const char* section; std::vector<const char*> buttons; };
+    const Bar bars[] = {
+        {"StandardKitBar", "Standard",
+         {"SpeedItem1", "SpeedItem2", "SaveBtn", "CutButton", "CopyButton", "PasteButton", "UndoButton",
+          "DocPropButton", "LinkButton", "ImageButton", "PrefsButton", "NSTestButton", "IETestButton", "TableButton",
+          "FormButton", "PublishButton", "ImageMapButton", "SpellButton", "FrameButton", "UploadButton"}},
+        {"FormatKitBar", "Formatting",
+         {"BoldButton", "ItalicButton", "ParagraphButton", "HRButton", "LineBreakButton", "FontButton",
+          "LeftJustifyButton", "CenterButton", "RightJustifyButton", "ULButton", "OLButton", "DLButton",
+          "HeadingButton", "HTMLElementButton"}},
+    };
+    for (const Bar& b : bars) {
+        TSpeedBar* bar = f.findChild<TSpeedBar*>(QString::fromLatin1(b.bar));
+        ASSERT_NE(bar, nullptr) << b.bar;
+        ASSERT_EQ(bar->SectionCount(), 1);
+        EXPECT_EQ(bar->Sections(0)->Caption(), b.section);
+        ASSERT_EQ(bar->ItemsCount(0), static_cast<int>(b.buttons.size())) << b.bar;
+        for (size_t i = 0; i < b.buttons.size(); ++i) {
+            EXPECT_EQ(bar->Items(0, static_cast<int>(i))->objectName().toStdString(), b.buttons[i]);
+            EXPECT_TRUE(bar->Items(0, static_cast<int>(i))->Visible()) << b.buttons[i];
+        }
+    }
 }
 
 TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
     TMainForm& f = Start();
     for (const char* name : {"FileOpenItem", "FileNewItem", "FileSaveItem", "Preferences1", "Contents1", "ImageTool1",
                              "TestHTMLDocument1", "Tools2", "FileSearch1", "PageBuilder1", "CustomButtons1",
-                             "CustomSpeedBar", "SpeedItem1", "BoldButton", "WindowCascadeItem", "FileCloseItem"})
+                             "CustomSpeedBar", "WindowCascadeItem", "FileCloseItem"})
         EXPECT_FALSE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"SpeedItem1", "SaveBtn", "PrefsButton", "BoldButton", "HTMLElementButton"})
+        EXPECT_FALSE(f.Button(QString::fromLatin1(name))->Enabled()) << name;
     for (const char* name : {"FileExitItem", "TipOftheDay1", "HelpAboutItem", "DocumentManager1", "TabbedWindows1",
                              "StandardSpeedBar", "CommonSpeedBar"})
         EXPECT_TRUE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
