@@ -21,6 +21,7 @@
 #include "StatusLine.h"
 #include "TipOfDay.h"
 #include "engine/EntTab.h"
+#include "engine/VeBase.h"
 #include "engine/Setup.h"
 #include "engine/attrtab.h"
 #include "engine/elemtab.h"
@@ -315,6 +316,9 @@ void TMainForm::CreateComponents() {
     FStatusLine = new TStatusLine(this);
     FStatusLine->setObjectName(QStringLiteral("StatusLine"));
     setStatusBar(FStatusLine);
+
+    MainController = CreateMainController(this);
+    MainController->setObjectName(QStringLiteral("MainController"));
 
     MRUManager1 = new TMRUManager(this);
     MRUManager1->setObjectName(QStringLiteral("MRUManager1"));

@@ -10,6 +10,7 @@
 #include "app/AuthoringTools.h"
 #include "app/StatusLine.h"
 #include "engine/EntTab.h"
+#include "engine/VeBase.h"
 #include "engine/SetupMgr.h"
 #include "engine/elemtab.h"
 #include "widgets/MRUList.h"
@@ -58,6 +59,8 @@ TEST_F(MainForm, AnEmptyConfigGivesTheDefaultsWithOnlyTheStandardBar) {
     EXPECT_EQ(f.pos(), QPoint(s->WindowLeft(), s->WindowTop()));
     EXPECT_EQ(f.size(), QSize(s->WindowWidth(), s->WindowHeight()));
     EXPECT_EQ(f.TempFiles->Count(), 0);
+    ASSERT_NE(f.MainController, nullptr);
+    EXPECT_EQ(f.MainController->objectName(), QStringLiteral("MainController"));
 }
 
 TEST_F(MainForm, SettingsOfTheStartUpAreTakenFromTheSettingsSection) {
