@@ -530,7 +530,9 @@ void TMainForm::showEvent(QShowEvent* e) {
     if (FShown) return;
     FShown = true;
     FormShow();
-    DoShow();
+    // The rest runs once the window is on the screen, so that a box it shows (a command-line
+    // file that cannot be opened) stands over the painted window.
+    PostToUiThread([this] { DoShow(); }, this);
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

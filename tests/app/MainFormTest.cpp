@@ -215,13 +215,13 @@ TEST_F(MainForm, FirstShowFreesTheSplashOpensTheArgumentsAndThenShowsTheTip) {
     ASSERT_NE(f.SplashBox, nullptr);
     f.CommandLineFiles = {program.File("a.htm"), "b.htm"};
     f.show();
+    EXPECT_TRUE(script.Shown.empty());  // nothing before the window is on the screen
+    ASSERT_TRUE(WaitUntil([&] { return script.Shown.size() >= 3; }, std::chrono::seconds(5)));
     EXPECT_EQ(f.SplashBox, nullptr);
-    // the documents are handed on at once; the tip waits for the queue
-    ASSERT_EQ(script.Shown.size(), 2u);
+    // the documents in argument order, then the tip from its message
     EXPECT_NE(script.Shown[0].Text.find(program.File("a.htm")), std::string::npos);
     EXPECT_NE(script.Shown[1].Text.find(IncludeTrailingPathDelimiter(GetCurrentDir()) + "b.htm"),
               std::string::npos);
-    ProcessMessages();
     ASSERT_EQ(script.Shown.size(), 3u);
     EXPECT_EQ(script.Shown[2].Kind, "ShowModal");
     EXPECT_EQ(script.Shown[2].Text, "TipOfTheDayDlg");
