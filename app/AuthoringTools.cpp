@@ -1,0 +1,6 @@
+#include "AuthoringTools.h"
+
+TAuthoringTools& AuthoringTools() {
+    static TAuthoringTools tools;
+    return tools;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The authoring tools that the main window opens itself (not through a document window). Each
+// entry is filled in when the tool is linked into the program; an empty entry means the tool
+// is not there, and every command that needs it stays disabled. Dialog entries show their
+// dialog modally (owner: the main window) and give its modal result.
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct TAuthoringTools {
+    // TCustomButtonBar.Create + LoadButtons: the custom button bar (aligned right, 100 pixels
+    // wide) with the buttons of "CUSTOM.HTB"; the main window places and owns it.
+    std::function<QWidget*(QWidget* owner)> CreateCustomButtonBar;
+    // TCustomButtonRemoveDlg ("Modify...", Options > Custom Buttons...).
+    std::function<int(QWidget* owner)> ShowCustomButtonDialog;
+    // TToolsDlg: editor of the "Tools" section (Tools > Tools...).
+    std::function<int(QWidget* owner)> ShowToolsDlg;
+    // TMFSRDlg and TMFSRResultsDlg with the replacement loop (multi-file search and replace).
+    std::function<void(QWidget* owner)> RunMultiFileSearch;
+    // TPageWizDlg (HTML Page Builder).
+    std::function<int(QWidget* owner)> ShowPageWizard;
+    // TPMWin.CreateWithFile: the project window ("PMWin") on a project file; "" for a new one.
+    std::function<QWidget*(QWidget* owner, const std::string& projectFile)> CreateProjectWindow;
+    // TCSSEditor ("CSSEditor"): a new style-sheet editor, empty or on a file.
+    std::function<QWidget*(QWidget* owner, const std::string& fileName)> CreateCSSEditor;
+    // TTableImportDlg with the CSV/TSV converters; TRTFImportDlg with the converter.
+    std::function<void(QWidget* owner)> ImportTable;
+    std::function<void(QWidget* owner)> ImportRTF;
+    // TOpenURL: asks for a web address; false when cancelled.
+    std::function<bool(QWidget* owner, std::string& url)> AskURL;
+    // TTimeDialog: the chosen date-and-time line; false when cancelled.
+    std::function<bool(QWidget* owner, std::string& line)> ChooseDateTime;
+    // TFrameDesigner: the frameset lines; false when cancelled.
+    std::function<bool(QWidget* owner, std::vector<std::string>& lines)> DesignFrameset;
+    // TMenuEditor: edits "CustomMenuItems"; true (OK) tells documents to rebuild their menus.
+    std::function<bool(QWidget* owner)> EditCustomMenuItems;
+    // TSyntaxCheckWin: the syntax-check window ("SyntaxCheckWin").
+    std::function<QWidget*(QWidget* owner)> CreateSyntaxCheckWindow;
+};
+
+// The tools of this program; entries are filled in by the tools' own start-up code.
+TAuthoringTools& AuthoringTools();

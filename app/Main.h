@@ -1,0 +1,170 @@
+#pragma once
+// The main frame window: an MDI frame holding the menus, the two tool bars, the file panel
+// ("docpanel"), the document tab set "TabSet1" and the status bar "StatusLine". It builds itself
+// from the settings store at start-up (FormCreate), opens the command-line files when first
+// shown (DoShow), and hands its geometry back to the settings when it is destroyed
+// (FormDestroy). It is also the program's TMainServices.
+//
+// Components are found by their names (objectName): menu items are QActions named as the
+// commands ("FileOpenItem", "WindowCascadeItem" ...), tool-bar buttons are TSpeedItems named as theirs ("SpeedItem1",
+// "SaveBtn" ...). A command whose tool or road does not exist in this build stays disabled.
+
+#include <QMainWindow>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/MainServices.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+class TMessageTarget;
+class TNewSplashBox;
+class TSpeedBar;
+class TSpeedItem;
+class TSetupManager;
+class TStatusLine;
+class TKitSplitter;
+class TMRUManager;
+class TStringList;
+class TVeController;
+struct TMessage;
+
+class TMainForm : public QMainWindow, public TMainServices {
+    Q_OBJECT
+public:
+    // programDir: the folder the program's companion files are looked for in; empty means the
+    // folder of the running program.
+    explicit TMainForm(const std::string& programDir = std::string());
+    ~TMainForm() override;
+
+    // Files named on the command line; DoShow opens them in order when the window first shows.
+    std::vector<std::string> CommandLineFiles;
+
+    // --- life cycle -------------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void DoShow();
+    void FormDestroy();
+    void CheckStartupFiles();
+    void WMShowTip();
+    void WMProgress(intptr_t percent);
+    void ShowHint(const std::string& hint);
+    void UpdateMenuItems();
+    void InitFilePanel();
+
+    // --- the Tools menu ---------------------------------------------------------------------
+    void BuildToolsMenu();
+    void ClearToolsMenu();
+    void RunTool(QAction* sender);
+
+    // --- commands ---------------------------------------------------------------------------
+    void FileExitItemClick();
+    void DocumentManager1Click();
+    void TabbedWindows1Click();
+    void StandardSpeedBarClick();
+    void CommonSpeedBarClick();
+    void CustomSpeedBarClick();
+    void TipOftheDay1Click();
+    void HelpAboutItemClick();
+    void Tools2Click();
+    void MFFR1Click();
+    void PageBuilder1Click();
+    void CustomButtons1Click();
+    void MRUManager1Click(const std::string& name);
+    void WindowCascadeItemClick();
+    void WindowTileItemClick();
+    void TileHorizontally1Click();
+    void Minimize1Click();
+    void Maximize1Click();
+    void Restore1Click();
+    void WindowArrangeItemClick();
+    void WindowMinimizeItemClick();
+
+    // --- TMainServices ----------------------------------------------------------------------
+    bool Provides(TMainService service) const override;
+    TSetupManager* SetupManager() override { return FSetup.get(); }
+    TVeHtmlEditor* ActiveEditor() override;
+    void InsertAtCaret(const std::string& text) override;
+    void InsertTagPair(const std::string& opening, const std::string& closing) override;
+    // Opening documents arrives with the document windows; until then each file is reported as
+    // not opened.
+    void OpenDocument(const std::string& fileName, bool asNew) override;
+    void OpenInBrowser(const std::string& target) override;
+    void ShowHelpTopic(const std::string& topic) override;
+
+    // --- components -------------------------------------------------------------------------
+    QAction* Item(const QString& name) const;      // a menu item by name; null if none
+    TSpeedItem* Button(const QString& name) const;  // a tool-bar button by name; null if none
+    QMenu* Menu(const QString& name) const;
+    QMdiArea* MDIClient() const { return FMDIClient; }
+    TStatusLine* StatusLine() const { return FStatusLine; }
+    QTabBar* TabSet1() const { return FTabSet1; }
+    QWidget* docpanel() const { return FDocPanel; }
+    QLabel* PathPanel() const { return FPathPanel; }
+    TSpeedBar* StandardKitBar() const { return FStandardKitBar; }
+    TSpeedBar* FormatKitBar() const { return FFormatKitBar; }
+    QMenu* HeadingsPopup() const { return FHeadingsPopup; }
+    QMenu* CustomButtonPopupMenu() const { return FCustomButtonPopupMenu; }
+    TMessageTarget* Messages() const { return FMessages; }
+
+    // --- state of Part "main window" --------------------------------------------------------
+    TNewSplashBox* SplashBox = nullptr;  // alive from the constructor until the first show
+    int32_t DocumentCounter = 0;         // running number of document windows and their tabs
+    std::unique_ptr<TStringList> TempFiles;  // deleted at exit, first to last
+    QWidget* CustomButtonBar = nullptr;  // the custom button bar, when the tool exists
+    QObject* LastButton = nullptr;       // the tool button or menu item whose command ran last
+    std::string FileListMask;            // file mask of the file panel's list
+    bool FillingFileList = false;        // set while the file panel's list is being filled
+    TVeController* MainController = nullptr;  // key-command controller shared by all editors
+    TMRUManager* MRUManager1 = nullptr;  // the recent-files list (section "MRU")
+    std::string ProgramDir;              // folder of the companion files, ends in '/'
+    std::string HelpFile;                // the program file name with extension ".HLP"
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void CreateToolBars(QWidget* parent);
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
+                     bool checkable = false);
+    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
+    void Wire(const char* name, void (TMainForm::*handler)());
+    // Enables a command when cond holds and its tool exists in this build.
+    void EnableCommand(const QString& name, bool cond);
+    void MarkMissing(const QString& name);
+    void WarnMissing(const std::string& lead, const std::string& path);
+    QWidget* ActiveDocumentWindow() const;
+    void HandleMessage(TMessage& m);
+    void TileChildren(bool sideBySide);
+    void SetBarVisible(QWidget* bar, const char* itemName, const char* value);
+
+    std::unique_ptr<TSetupManager> FSetup;
+    TMessageTarget* FMessages = nullptr;
+    QMdiArea* FMDIClient = nullptr;
+    TStatusLine* FStatusLine = nullptr;
+    QTabBar* FTabSet1 = nullptr;
+    QWidget* FDocPanel = nullptr;
+    QLabel* FPathPanel = nullptr;
+    TKitSplitter* FSplitter = nullptr;
+    TSpeedBar* FStandardKitBar = nullptr;
+    TSpeedBar* FFormatKitBar = nullptr;
+    QMenu* FHeadingsPopup = nullptr;
+    QMenu* FCustomButtonPopupMenu = nullptr;
+    QMenu* FToolsMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QSet<QString> FMissing;  // commands whose tool or road is not in this build
+    bool FShown = false;
+    bool FDestroyed = false;
+    QMetaObject::Connection FFocusHook;
+};

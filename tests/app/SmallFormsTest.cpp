@@ -1,0 +1,105 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "app/NewAbout.h"
+#include "app/NewSplash.h"
+#include "app/TipOfDay.h"
+#include "engine/SetupMgr.h"
+
+namespace {
+
+struct TipDialog : AppFixture {
+    TSetupManager setup{Setup::GetRegistryKeyPath()};
+    std::string Tip(const TTipOfTheDayDlg& d) { return d.TipText()->toPlainText().toStdString(); }
+    int NextTip() { return Ini().ReadInteger("Tips", "NextTip", -1); }
+};
+
+}  // namespace
+
+TEST_F(TipDialog, WithoutNextTipTheFirstTipIsShownAndTwoComesNext) {
+    TTipOfTheDayDlg d(setup);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Today's Tip"));
+    EXPECT_EQ(Tip(d), "Right-click on an HTML tag to easily add or edit attributes.");
+    EXPECT_EQ(NextTip(), 2);
+    EXPECT_TRUE(d.CheckBox1()->isChecked());
+}
+
+TEST_F(TipDialog, NextTipEightWrapsToTheFirstTip) {
+    Ini().WriteInteger("Tips", "NextTip", 8);
+    TTipOfTheDayDlg d(setup);
+    EXPECT_EQ(Tip(d), TipString(1));
+    EXPECT_EQ(NextTip(), 2);
+}
+
+TEST_F(TipDialog, NextTipButtonWalksTheCycle) {
+    Ini().WriteInteger("Tips", "NextTip", 6);
+    TTipOfTheDayDlg d(setup);
+    EXPECT_EQ(Tip(d), TipString(6));
+    EXPECT_NE(Tip(d).find("editor windowto bring up"), std::string::npos);
+    d.NextButton()->click();
+    EXPECT_EQ(Tip(d), "Use the Cascading Style Sheet Editor to create common style sheets to use on your web site.");
+    d.NextButton()->click();
+    EXPECT_EQ(Tip(d), TipString(1));
+    EXPECT_EQ(NextTip(), 2);
+}
+
+TEST_F(TipDialog, TheTipsAreTheSevenTexts) {
+    EXPECT_EQ(TipString(5), "Use Ctrl+Q then [key] for QuickKeys");
+    EXPECT_EQ(TipString(4), "You can hold down the Shift key when inserting the paragraph <P> and Heading <Hn> tags.");
+    EXPECT_EQ(TipString(0), "");
+    EXPECT_EQ(TipString(8), "");
+}
+
+TEST_F(TipDialog, OnlyOkWritesTheStartupCheckBox) {
+    {
+        TTipOfTheDayDlg d(setup);
+        d.CheckBox1()->setChecked(false);
+        d.reject();  // closed without OK
+    }
+    EXPECT_TRUE(setup.ShowTipsAtStartup());
+    EXPECT_EQ(Ini().ReadString("Settings", "ShowTipsAtStartup", ""), "1");
+    TTipOfTheDayDlg d(setup);
+    EXPECT_EQ(d.OKButton()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(d.NextButton()->text(), QStringLiteral("&Next Tip"));
+    d.CheckBox1()->setChecked(false);
+    d.OKButton()->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(setup.ShowTipsAtStartup());
+    EXPECT_EQ(Ini().ReadString("Settings", "ShowTipsAtStartup", ""), "0");
+}
+
+TEST(AboutBox, ShowsTheVersionAndTheBuildCompiledIn) {
+    std::string version;
+    GetFileVersionString(version);
+    EXPECT_EQ(version, "3.0.0");
+    TNewAboutBox box;
+    EXPECT_EQ(box.Version()->text(), QStringLiteral("Version 3.0"));
+    EXPECT_EQ(box.Build()->text(), QStringLiteral("(Build 3.0.0)"));
+    EXPECT_FALSE(box.Image1()->pixmap().isNull());
+}
+
+TEST(AboutBox, AClickOnAnyPartClosesIt) {
+    for (const char* part : {"Version", "Build", "Image1", "SpellCredit", "Panel1"}) {
+        TNewAboutBox box;
+        box.show();
+        QWidget* w = box.findChild<QWidget*>(QString::fromLatin1(part));
+        ASSERT_NE(w, nullptr) << part;
+        QTest::mouseClick(w, Qt::LeftButton);
+        EXPECT_FALSE(box.isVisible()) << part;
+        EXPECT_EQ(box.result(), QDialog::Accepted) << part;
+    }
+}
+
+TEST(SplashBox, IsCentredOnTheScreenAndShownAtOnce) {
+    TNewSplashBox splash;
+    splash.ShowAndPaint();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(splash.Image1()->pixmap().isNull());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    const QRect screen = splash.screen()->geometry();
+    EXPECT_LE(std::abs(splash.geometry().center().x() - screen.center().x()), 1);
+}
