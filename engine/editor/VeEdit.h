@@ -1,0 +1,177 @@
+#pragma once
+// The editor control: a scroll area that paints a paragraph store line by line in a fixed-pitch
+// font, keeps a caret and a selection, scrolls, and turns keys into commands through its
+// controller's tables. The view logic is TVeEditView (engine/VeView.h); this class is its
+// window: painting, mouse, keys, focus, scroll bars and the status message.
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "VeCaret.h"
+#include "VeFont.h"
+#include "engine/VeBase.h"
+#include "engine/VeColor.h"
+#include "engine/VeView.h"
+#include "platform/Messages.h"
+#include "platform/Types.h"
+
+// The base of the editor controls: the controller reference.
+class TVeBase : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TVeBase(QWidget* Parent = nullptr);
+    TVeController* Controller() const { return FController; }
+    void SetController(TVeController* C) { FController = C; }
+    std::string Version() const { return "2.16"; }
+    // With no controller, takes the first TVeController of its window; raises
+    // ENoControllerAssigned when there is none (done when the control is first shown).
+    void EnsureController();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    QPointer<TVeController> FController;  // cleared when the controller is freed
+};
+
+class TVeEditBase : public TVeBase {
+    Q_OBJECT
+public:
+    using TVeBase::TVeBase;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNone, bsSingle };
+
+using TEditorDrawLineEvent =
+    std::function<void(QObject* Sender, QPainter& EditorCanvas, const TRect& Rect, const char* S, int Len, int Line,
+                       int Pos, int Count, int HBLine, int HBCol, int HELine, int HECol, bool& WasDrawn)>;
+using TEditorErrorEvent = std::function<void(QObject* Sender, uint16_t ErrorCode)>;
+using TShowStatusEvent = std::function<void(QObject* Sender, int LineNum, int ColNum)>;
+using TTopLineChangedEvent = std::function<void(QObject* Sender, int Line)>;
+using TUserCommandEvent = std::function<void(QObject* Sender, uint16_t Command)>;
+
+class TVeCustomEditor : public TVeEditBase, public TVeEditView {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoIndent MEMBER AutoIndent)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(bool InsertMode READ InsertMode WRITE SetInsertMode)
+    Q_PROPERTY(int LeftMargin READ LeftMargin WRITE SetLeftMargin)
+    Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin)
+    Q_PROPERTY(bool ReadOnly READ GetReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool ShowBookmarks READ ShowBookmarks WRITE SetShowBookmarks)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(int WrapColumn READ WrapColumn WRITE SetWrapColumn)
+public:
+    explicit TVeCustomEditor(QWidget* Parent = nullptr);
+    ~TVeCustomEditor() override;
+
+    // --- properties of the window ---------------------------------------------------------
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
+    TVeCaretPair& Carets() { return *FCarets; }
+    std::shared_ptr<TVeCaret> CaretIns() const { return FCarets->CaretIns(); }
+    std::shared_ptr<TVeCaret> CaretOvr() const { return FCarets->CaretOvr(); }
+    TVeFixedFont& FixedFont() { return *FFixedFont; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool v);
+    TVeColors& HighlightColors() { return *FHighlight; }
+    void SetInsertMode(bool v) override;
+    int LeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(int v);   // negative ignored
+    int RightMargin() const { return FRightMargin; }
+    void SetRightMargin(int v);  // negative ignored
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle v);  // ssNone also clears ScrollBarsAlways
+    void SetScrollBarsAlways(bool v);    // only with scroll bars
+    bool ShowBookmarks() const { return FShowBookmarks; }
+    void SetShowBookmarks(bool v);
+
+    int CharWidth() const { return FCharWidth; }
+    int LineHeight() const { return FLineHeight; }
+
+    // --- events ---------------------------------------------------------------------------
+    std::function<void(QObject* Sender)> OnChange;
+    TEditorDrawLineEvent OnDrawLine;
+    TEditorErrorEvent OnError;
+    TShowStatusEvent OnShowStatus;
+    TTopLineChangedEvent OnTopLineChanged;
+    TUserCommandEvent OnUserCommand;
+
+    // --- operations -----------------------------------------------------------------------
+    // Leaves this editor's store and shows Other's (the ring of views), then refreshes.
+    virtual void Attach(TVeCustomEditor* Other);
+    // An empty text in a store of its own (settings kept); caret (1, 1), top line 1.
+    void Clear(bool Refresh = true);
+    // The line and column of the cell at a client point of the viewport (see GetMousePosition).
+    void CellAt(QPoint P, int32_t& Line, int32_t& Col, bool OnlyInside);
+    // Runs one command (codes of VeCmd.h; 249 types Ch; 256 and up go to OnUserCommand);
+    // false when it is no command of the editor.
+    virtual bool ProcessCommand(uint16_t Cmd, char Ch);
+
+    // The selected text, paragraphs joined by CR LF.
+    std::string SelectedText();
+    // Inserts text at the caret (a selection is replaced), split into paragraphs at LF, in pieces
+    // of 61440 characters; the caret ends at the start of the insertion. The store's error code.
+    uint16_t InsertTextAtCaret(std::string_view Text);
+
+    virtual void DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::string_view S, int Line, int Pos, int Count,
+                              int HBLine, int HBCol, int HELine, int HECol);
+    virtual void DoOnChange();
+    // With OnError the handler gets the code; otherwise EEditorError with the code's message.
+    virtual void DoOnError(uint16_t Code);
+    virtual void DoOnShowStatus(int LineNum, int ColNum);
+    virtual void DoOnTopLineChanged(int Line);
+    virtual void DoOnUserCommand(uint16_t Command);
+    virtual void Beep();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+    // TVeEditView hooks
+    void InvalidateLines(int32_t From, int32_t To) override;
+    void InvalidateAll() override;
+    void ScrollContents(int32_t Cols, int32_t Lines) override;
+    void CaretPlaced() override;
+    void ScrollRangesChanged() override;
+    void TopLineChanged(int32_t Line) override;
+
+private:
+    bool CaretOffsetIsZero() const;
+    void RecalcMetrics();
+    void UpdateScrollBars();
+    void DrawBookmarks(QPainter& p, int row, int line);
+    void DragTo(QPoint p);
+    bool SelectionShown() const;
+
+    std::unique_ptr<TVeCaretPair> FCarets;
+    std::unique_ptr<TVeFixedFont> FFixedFont;
+    std::unique_ptr<TVeColors> FHighlight;
+    TMessageTarget FMsg;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FHideSelection = true;
+    int FLeftMargin = 15, FRightMargin = 5;
+    TScrollStyle FScrollBars = ssBoth;
+    bool FShowBookmarks = true;
+    int FCharWidth = 8, FLineHeight = 16;
+    bool FUpdatingBars = false;
+    // mouse selection
+    bool FDragging = false;
+    bool FLineMode = false;
+    bool FDragExtend = false;
+    int32_t FPressLine = 0;
+    TParaPos FLineAnchor;
+    QPoint FLastMouse;
+    QTimer FDragTimer;  // auto-scroll while the pointer is outside
+};
