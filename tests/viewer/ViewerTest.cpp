@@ -479,3 +479,52 @@ TEST_F(Viewer, BackgroundTilesScrollWithTheDocument) {
     EXPECT_TRUE(redAt(0, 7)) << "the grid is anchored at document y 0";
     EXPECT_TRUE(redAt(20, 17));
 }
+
+TEST_F(Viewer, BitmapRequestSuppliesPicturesWithTheirTransparentColour) {
+    std::vector<std::string> asked;
+    V->SetOnBitmapRequest([&](TObject* sender, const std::string& src, std::shared_ptr<QImage>& bitmap, TColor& color) {
+        EXPECT_EQ(sender, V.get());
+        asked.push_back(src);
+        bitmap = std::make_shared<QImage>(30, 20, QImage::Format_RGB32);
+        bitmap->fill(Qt::green);
+        bitmap->setPixel(0, 0, qRgb(255, 0, 255));
+        color = 0xFF00FF;
+    });
+    LoadBuffer("<img src=\"pics/a.gif\">");
+    EXPECT_EQ(asked, std::vector<std::string>{"pics/a.gif"}) << "the name as written: the handler resolves it";
+    auto* s = FirstText();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Images.size(), 1u);
+    EXPECT_EQ(s->Images[0]->ImageWidth, 30);
+    EXPECT_EQ(s->Images[0]->Transparent, itColorKeyed);
+    Paint();
+    const TImageObj& img = *s->Images[0];
+    EXPECT_EQ(V->PaintClip(QRect(img.DrawX + 5, img.DrawY + 5 - V->Position(), 1, 1)).pixel(0, 0), qRgb(0, 255, 0));
+}
+
+TEST_F(Viewer, RightClickReportsTheLinkAndImageEventsTheImage) {
+    LoadBuffer("<a href=\"x.htm\" target=t>link text</a> <img width=40 height=30>");
+    Paint();
+    TSection* s = FirstText();
+    ASSERT_NE(s, nullptr);
+    std::string url, target;
+    V->OnRightClick = [&](TObject*, TRightClickParameters& p) {
+        url = p.URL;
+        target = p.Target;
+    };
+    V->HTMLMouseUp(Qt::RightButton, Qt::NoModifier, XOfChar(s, 2), YOfLine(s));
+    EXPECT_EQ(url, "x.htm");
+    EXPECT_EQ(target, "t");
+
+    const TImageObj& img = *s->Images[0];
+    TImageObj* over = nullptr;
+    TImageObj* clicked = nullptr;
+    V->OnImageOver = [&](TObject*, TImageObj* o, Qt::KeyboardModifiers, int, int) { over = o; };
+    V->OnImageClick = [&](TObject*, TImageObj* o, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { clicked = o; };
+    const int x = img.DrawX + 3, y = img.DrawY + 3 - V->Position();
+    V->HTMLMouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+    EXPECT_EQ(over, &img);
+    EXPECT_EQ(V->PaintPanel()->cursor().shape(), Qt::ArrowCursor);
+    V->HTMLMouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
+    EXPECT_EQ(clicked, &img);
+}
