@@ -625,9 +625,12 @@ int TPageViewer::HScrollPosition() const { return horizontalScrollBar()->value()
 void TPageViewer::ScrollTo(int Y) {
     Y = std::max(0, std::min(Y, FMaxVertical - PanelHeight()));
     QScrollBar* v = verticalScrollBar();
-    v->setValue(Y);
-    FSectionList.SetScrollY(Y);
-    FPaintPanel->update();
+    if (v->value() != Y) {
+        v->setValue(Y);   // scrollContentsBy moves the picture
+    } else if (FSectionList.ScrollY != Y) {
+        FSectionList.SetScrollY(Y);
+        FPaintPanel->update();
+    }
 }
 
 void TPageViewer::SetHScroll(int x) {
@@ -636,9 +639,13 @@ void TPageViewer::SetHScroll(int x) {
     FPaintPanel->update();
 }
 
-void TPageViewer::scrollContentsBy(int, int) {
+void TPageViewer::scrollContentsBy(int dx, int dy) {
     FSectionList.SetScrollY(verticalScrollBar()->value());
-    FPaintPanel->update();
+    // One line moves what is on the screen and paints only the uncovered strip.
+    if (dx == 0 && std::abs(dy) == VSmallChange)
+        FPaintPanel->scroll(0, dy);
+    else
+        FPaintPanel->update();
 }
 
 TPositionCode TPageViewer::GetPositionCode() const {
