@@ -111,6 +111,11 @@ public:
     // false when it is no command of the editor.
     virtual bool ProcessCommand(uint16_t Cmd, char Ch);
 
+    bool GetModified() const { return Store().Modified(); }
+    // Sets the store's flag; a change repaints every view of the ring; False marks every undo
+    // record as modified.
+    void SetModified(bool Value);
+
     // The selected text, paragraphs joined by CR LF.
     std::string SelectedText();
     // Inserts text at the caret (a selection is replaced), split into paragraphs at LF, in pieces
@@ -174,4 +179,75 @@ private:
     TParaPos FLineAnchor;
     QPoint FLastMouse;
     QTimer FDragTimer;  // auto-scroll while the pointer is outside
+};
+
+// The editor bound to a text file: loads a file into the store and saves the store back, with an
+// optional backup of the previous version.
+//
+// File format: 8-bit text, one paragraph a line. Reading, a line ends at CR, and an LF directly
+// after that CR belongs to the line end (any other LF is a character of the line); a Ctrl-Z that
+// is the file's last byte is its end mark and is dropped (one followed by text is a character).
+// A line longer than ParaLengthLimit continues as further paragraphs, cut after the last blank or
+// tab within the limit (hard at the limit when there is none); nothing is dropped. Writing, every
+// paragraph is followed by CR LF except an empty last one.
+class TVeCustomTextFileEditor : public TVeCustomEditor {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileNameQ WRITE SetFileNameQ)
+    Q_PROPERTY(bool MakeBackup MEMBER MakeBackup)
+public:
+    explicit TVeCustomTextFileEditor(QWidget* Parent = nullptr);
+
+    // Extension of the backup file without the dot: at most 3 characters (longer is cut).
+    const std::string& BackupExt() const { return FBackupExt; }
+    void SetBackupExt(const std::string& v);
+    // The file's name; stored without one trailing "." (when longer than one character). A
+    // different name (compared exactly) clears IsOpen without touching the text.
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& v);
+    // Rename the old file to the backup name before saving.
+    bool MakeBackup = false;
+    // The file's text is loaded. Setting True loads FileName; False empties the text. Nothing
+    // happens when unchanged or when FileName is empty.
+    bool IsOpen() const { return FIsOpen; }
+    void SetIsOpen(bool v);
+
+    // Loads Name (it becomes FileName). A file that cannot be read raises EFOpenError or
+    // EReadError; a limit of the store raises EEditorError with the paragraphs read so far kept.
+    // After any failure FileName is empty and IsOpen False, so no save can overwrite the file with
+    // part of it.
+    virtual void LoadFromFile(const std::string& Name);
+    // Saves the text to Name atomically (after moving the old file to the backup name when
+    // MakeBackup); then Modified is False. A failure raises EFCreateError or EWriteError, leaves
+    // the old file whole under its name and the text modified.
+    virtual void SaveToFile(const std::string& Name);
+
+    // Joins Other's ring; from a text file editor its FileName is taken over too.
+    void Attach(TVeCustomEditor* Other) override;
+
+    // The backup name of Name: its extension replaced by "." + BackupExt.
+    std::string BackupName(const std::string& Name) const;
+
+protected:
+    // The loader's steps, for descendants with loaders of their own: the text emptied, then the
+    // lines of Data appended (LfEndsLine: a lone LF ends a line too), then the view refreshed and
+    // IsOpen set. A store limit raises EEditorError (the lines read so far stay) and clears
+    // FileName and IsOpen.
+    void LoadText(std::string_view Data, bool LfEndsLine);
+    // Appends one file line before the store's last paragraph, as several paragraphs when it is
+    // longer than ParaLengthLimit; trailing blanks of the line dropped with TrimWhiteSpace.
+    uint16_t AppendLine(std::string_view Line);
+    // The text as saved: paragraphs each followed by LineEnd, except an empty last one.
+    std::string TextForSave(std::string_view LineEnd = "\r\n");
+    // Writes Bytes to Name atomically, with the backup rename when MakeBackup; then Modified is
+    // False.
+    void WriteFile(const std::string& Name, std::string_view Bytes);
+    // Clears the name and the open flag after a failed load.
+    void LoadFailed();
+
+private:
+    QString FileNameQ() const;
+    void SetFileNameQ(const QString& v);
+    std::string FBackupExt = "BAK";
+    std::string FFileName;
+    bool FIsOpen = false;
 };
