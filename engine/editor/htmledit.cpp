@@ -10,6 +10,8 @@
 
 #include "engine/VeExcpt.h"
 #include "engine/VeStr.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +131,7 @@ std::vector<THtmlRun> HtmlCellRuns(const std::vector<THtmlCell>& Cells) {
 // ---------------------------------------------------------------------------------------------
 // TVeHtmlEditor
 
-TVeHtmlEditor::TVeHtmlEditor(QWidget* Parent) : TVeCustomEditor(Parent) {}
+TVeHtmlEditor::TVeHtmlEditor(QWidget* Parent) : TVeCustomTextFileEditor(Parent) {}
 
 void TVeHtmlEditor::SetBoldTags(bool v) {
     FBoldTags = v;
@@ -314,7 +316,7 @@ void TVeHtmlEditor::mouseDoubleClickEvent(QMouseEvent* e) {
         OnEdDblClk(this, b);
         if (!b) return;
     }
-    TVeCustomEditor::mouseDoubleClickEvent(e);
+    TVeCustomTextFileEditor::mouseDoubleClickEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,4 +346,98 @@ std::unique_ptr<char[]> TVeHtmlEditor::GetSelTextAlloc(uint16_t& Size) {
     std::memcpy(buf.get(), text.data(), text.size());
     buf[text.size()] = '\0';
     return buf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::string WithoutTrailingDot(std::string s) {
+    if (s.size() > 1 && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// The line-end test: a CR within the first 512 bytes makes a file DOS text.
+constexpr size_t kLineEndProbe = 512;
+
+}  // namespace
+
+void TVeHtmlEditor::LoadFromFile(const std::string& Name) {
+    const std::string name = WithoutTrailingDot(Name);
+    std::string data;
+    try {
+        data = ReadFileBytes(name);
+    } catch (...) {
+        LoadFailed();
+        throw;
+    }
+    SetFileName(name);
+    if (std::string_view(data).substr(0, kLineEndProbe).find('\r') != std::string_view::npos) {
+        LoadText(data, false);
+        LineEndMode = 2;
+        return;
+    }
+    // UNIX text: the text emptied and the editor opened on it, then every LF-ended line appended
+    TWaitCursor wait;
+    LoadText({}, true);
+    std::string_view rest(data);
+    bool shown = false;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        const std::string_view line = rest.substr(0, lf);
+        if (uint16_t e = AppendLine(line)) {
+            LoadFailed();
+            StoreReformatted();
+            throw EEditorError::FromCode(e == veErrTooManyParas || e == veErrTextTooLarge || e == veErrParaTooLong
+                                             ? e
+                                             : veErrOutOfMemory);
+        }
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+        if (!shown && Store().LineCount() > VisibleRows()) {
+            // the first screen is shown while the rest loads
+            shown = true;
+            StoreReformatted();
+            viewport()->repaint();
+        }
+    }
+    StoreReformatted();
+    Store().SetModified(false);
+    InvalidateAll();
+    LineEndMode = 1;
+}
+
+void TVeHtmlEditor::InsertFile(const std::string& FileName) {
+    if (FileName.empty()) return;
+    TWaitCursor wait;
+    std::string_view data;
+    const std::string bytes = ReadFileBytes(WithoutTrailingDot(FileName));
+    data = bytes;
+    if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);  // the end mark of a text file
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(1, ParaLengthLimit()));
+    std::string text;
+    text.reserve(data.size() + data.size() / 16 + 2);
+    auto addLine = [&](std::string_view line) {
+        // a line over the paragraph limit continues as further lines, cut after its last blank
+        // or tab within the limit (hard at the limit when there is none)
+        while (line.size() > limit) {
+            size_t cut = limit;
+            for (size_t i = limit; i > 0; --i)
+                if (line[i - 1] == ' ' || line[i - 1] == '\t') {
+                    cut = i;
+                    break;
+                }
+            text.append(line.substr(0, cut)).append("\r\n");
+            line.remove_prefix(cut);
+        }
+        text.append(line).append("\r\n");
+    };
+    while (!data.empty()) {
+        const size_t end = data.find_first_of("\r\n");
+        addLine(data.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
+        data.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    if (uint16_t e = InsertTextAtCaret(text)) DoOnError(e);
 }

@@ -19,6 +19,8 @@
 #include "VeEdit.h"
 #include "platform/Types.h"
 
+class QImage;
+
 // The colours of one paint, all plain RGB values.
 struct THtmlPalette {
     TColor Text = 0;      // plain text, comments, script blocks
@@ -72,7 +74,7 @@ std::vector<THtmlRun> HtmlCellRuns(const std::vector<THtmlCell>& Cells);
 // Left double click; clearing b suppresses the default behaviour (word selection).
 using TEdDBLClk = std::function<void(QObject* Sender, bool& b)>;
 
-class TVeHtmlEditor : public TVeCustomEditor {
+class TVeHtmlEditor : public TVeCustomTextFileEditor {
     Q_OBJECT
     Q_PROPERTY(bool BoldTags READ BoldTags WRITE SetBoldTags)
     Q_PROPERTY(int MarkedLine MEMBER MarkedLine)
@@ -98,6 +100,21 @@ public:
     uint8_t LineEndMode = 0;
     // Wrapped line painted on a red background; 0 = none.
     int MarkedLine = 0;
+
+    // Loads a file, telling its line ends from its first 512 bytes: a CR among them makes it DOS
+    // text (the text-file loader, LineEndMode 2), none (also an empty file) UNIX text: lines end
+    // at LF alone and later CR bytes stay in the lines (LineEndMode 1). A UNIX line longer than
+    // ParaLengthLimit continues as further paragraphs; nothing is dropped. A file that cannot be
+    // read raises EFOpenError or EReadError and leaves the text as it was; a limit of the store
+    // raises EEditorError with the lines read so far kept. After any failure FileName is empty
+    // and IsOpen False.
+    void LoadFromFile(const std::string& Name) override;
+    // Inserts a text file at the caret (a selection is replaced) as one undo group; lines end at
+    // CR LF, CR or LF, each inserted line followed by CR LF; a line longer than ParaLengthLimit
+    // continues as further paragraphs, in order. The caret ends at the start of the inserted
+    // text. Nothing for an empty name; a file that cannot be read raises EFOpenError or
+    // EReadError; a limit of the store goes through DoOnError.
+    void InsertFile(const std::string& FileName);
 
     // A new zero-terminated buffer holding the selected text, paragraphs joined by CR LF, and
     // Size = characters + 1. No buffer (and Size 0) without a selection; when the text exceeds

@@ -139,10 +139,6 @@ TEST_F(HtmlEditorTest, APartialRepaintGivesExactlyThePixelsOfAFullPaint) {
     const QImage full = Render(*e);
     const QRect lower(0, 2 * lh, e->viewport()->width(), 3 * lh);  // rows of lines 3..5 alone
     const QImage part = Render(*e, QRegion(lower));
-    if (qEnvironmentVariableIsSet("HTMLEDIT_DUMP")) {
-        full.save("/tmp/he_full.png");
-        part.save("/tmp/he_part.png");
-    }
     for (int y = lower.top(); y <= lower.bottom(); ++y)
         for (int x = lower.left(); x <= lower.right(); ++x)
             ASSERT_EQ(full.pixel(x, y), part.pixel(x, y)) << "at " << x << "," << y;
@@ -252,4 +248,123 @@ TEST_F(HtmlEditorTest, SelectionBufferJoinsParagraphsWithCrLf) {
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(std::string(buf.get()), "bc\r\n\r\nde");
     EXPECT_EQ(size, 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::vector<std::string> Paras(TVeCustomEditor& e) {
+    std::vector<std::string> out;
+    for (int32_t p = 1; p <= e.Store().ParaCount(); ++p) out.push_back(e.Store().ParaText(p));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HtmlEditorTest, TheFirst512BytesTellDosFromUnixLineEnds) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        int Mode;
+        std::vector<std::string> Want;
+    };
+    const std::string pad(509, 'x');  // "a\n" + pad puts the next byte at offset 511
+    const std::vector<Case> cases = {
+        {"an empty file is UNIX text", "", 1, {""}},
+        {"LF alone ends UNIX lines", "a\nb\n", 1, {"a", "b", ""}},
+        {"a UNIX file without a final line end", "a\nb", 1, {"a", "b", ""}},
+        {"CR LF is DOS text", "a\r\nb\r\n", 2, {"a", "b", ""}},
+        {"a CR at offset 511 makes DOS text", "a\n" + pad + "\r\nc\r\n", 2, {"a\n" + pad, "c", ""}},
+        {"a CR at offset 512 is kept in a UNIX line", "a\n" + pad + "y\r\nc\n", 1, {"a", pad + "y\r", "c", ""}},
+        {"a UNIX line keeps a Ctrl-Z that is followed by text", "a\x1A" "b\n", 1, {"a\x1A" "b", ""}},
+    };
+    for (const Case& c : cases) {
+        auto e = NewEditor();
+        TTempDir dir;
+        dir.Write("page.htm", c.Bytes);
+        e->LoadFromFile(dir.File("page.htm"));
+        EXPECT_EQ(e->LineEndMode, c.Mode) << c.Name;
+        EXPECT_EQ(Paras(*e), c.Want) << c.Name;
+        EXPECT_EQ(e->FileName(), dir.File("page.htm")) << c.Name;
+        EXPECT_TRUE(e->IsOpen()) << c.Name;
+        EXPECT_FALSE(e->GetModified()) << c.Name;
+    }
+}
+
+TEST_F(HtmlEditorTest, AUnixFileKeepsTabsAndEmptyLinesAndItsNameLosesOneTrailingDot) {
+    auto e = NewEditor();
+    TTempDir dir;
+    dir.Write("u.htm", "<p>\none\ttab\n\nlast\n");
+    e->LoadFromFile(dir.File("u.htm") + ".");  // one trailing dot is dropped
+    EXPECT_EQ(e->FileName(), dir.File("u.htm"));
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"<p>", "one\ttab", "", "last", ""}));
+}
+
+TEST_F(HtmlEditorTest, ALongUnixLineContinuesAsFurtherParagraphsWithNothingDropped) {
+    auto e = NewEditor();
+    TTempDir dir;
+    const std::string longLine = std::string(20000, 'a') + " " + std::string(20000, 'b');
+    dir.Write("long.htm", "x\n" + longLine + "\ny\n");
+    e->LoadFromFile(dir.File("long.htm"));
+    EXPECT_EQ(e->LineEndMode, 1);
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"x", std::string(20000, 'a') + " ", std::string(20000, 'b'), "y", ""}));
+}
+
+TEST_F(HtmlEditorTest, RegressionAFailedUnixAppendIsReportedNotTruncatedSilently) {
+    auto e = NewEditor();
+    e->SetParaLimit(3);
+    TTempDir dir;
+    dir.Write("many.htm", "1\n2\n3\n4\n5\n");
+    try {
+        e->LoadFromFile(dir.File("many.htm"));
+        FAIL() << "no error";
+    } catch (const EEditorError& x) {
+        EXPECT_EQ(x.ErrorCode, veErrTooManyParas);
+    }
+    // the lines read so far stay, but the editor no longer names the file, so no save can cut it
+    EXPECT_EQ(Paras(*e).front(), "1");
+    EXPECT_TRUE(e->FileName().empty());
+    EXPECT_FALSE(e->IsOpen());
+}
+
+TEST_F(HtmlEditorTest, AMissingFileRaisesAndLeavesTheTextAsItWas) {
+    auto e = NewEditor();
+    Load(*e, {"keep"});
+    TTempDir dir;
+    EXPECT_THROW(e->LoadFromFile(dir.File("none.htm")), EFOpenError);
+    EXPECT_EQ(e->Store().ParaText(1), "keep");
+    EXPECT_EQ(e->LineEndMode, 0);
+    EXPECT_THROW(e->InsertFile(dir.File("none.htm")), EFOpenError);
+    e->InsertFile("");  // nothing
+    EXPECT_EQ(e->Store().ParaText(1), "keep");
+}
+
+TEST_F(HtmlEditorTest, InsertFileInsertsEveryLineInOrderAtTheCaret) {
+    auto e = NewEditor();
+    Load(*e, {"head", "XY"});
+    TTempDir dir;
+    const std::string longLine = std::string(32000, 'a') + " " + std::string(8000, 'b');
+    dir.Write("ins.txt", "one\r\ntwo\nthree\r" + longLine + "\r\nlast");
+    e->MoveCaretToPara(2, 2, false, false);
+    e->InsertFile(dir.File("ins.txt"));
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "Xone", "two", "three", std::string(32000, 'a') + " ",
+                                                   std::string(8000, 'b'), "last", "Y", ""}));
+    EXPECT_EQ(e->Caret(), (TParaPos{2, 2}));  // the start of the inserted text
+    EXPECT_TRUE(e->GetModified());
+    // one undo group takes it all back
+    e->ProcessCommand(ccUndo, 0);
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "XY", ""}));
+}
+
+TEST_F(HtmlEditorTest, InsertFileReportsAStoreLimit) {
+    auto e = NewEditor();
+    e->SetParaLimit(2);
+    TTempDir dir;
+    dir.Write("ins.txt", "a\r\nb\r\nc\r\n");
+    std::vector<uint16_t> errors;
+    e->OnError = [&](QObject*, uint16_t code) { errors.push_back(code); };
+    e->InsertFile(dir.File("ins.txt"));
+    EXPECT_EQ(errors, std::vector<uint16_t>{veErrTooManyParas});
 }
