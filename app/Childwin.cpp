@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QUrl>
 
@@ -346,6 +347,8 @@ void TMDIChild::FormClose() {
     QTabBar* tabs = FMain->TabSet1();
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabData(i).toInt() == DocumentNumber) {
+            // The document is going: no tab change may bring it (or look for it) again.
+            const QSignalBlocker quiet(tabs);
             tabs->removeTab(i);
             break;
         }

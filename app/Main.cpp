@@ -95,6 +95,10 @@ TMainForm::TMainForm(const std::string& programDir) {
 }
 
 TMainForm::~TMainForm() {
+    // Children that are still open go while the main window they report to is whole.
+    disconnect(FMDIClient, nullptr, this, nullptr);
+    disconnect(FTabSet1, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : FMDIClient->subWindowList()) delete w;
     FormDestroy();
     if (MainServices() == this) SetMainServices(nullptr);
     if (DialogParent() == this) SetDialogParent(nullptr);
