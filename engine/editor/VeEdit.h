@@ -43,6 +43,20 @@ public:
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// Option bits of SearchText and Replace.
+enum TVeSearchOption : uint16_t {
+    soBackwards = 2,     // towards the start of the text
+    soMatchCase = 4,
+    soGlobal = 8,        // from the start of the text (the end when backwards), not the caret
+    soReplaceOne = 16,
+    soReplaceAll = 32,
+    soWholeWords = 64,   // word delimiters or the paragraph's ends on both sides
+    soSelectedOnly = 128,
+};
+
+// The word delimiters: codes 9, 10, 13, 32..47, 58..64, 91..94, 96, 123..126.
+bool IsWordDelimiter(unsigned char c);
 enum TBorderStyle { bsNone, bsSingle };
 
 using TEditorDrawLineEvent =
@@ -111,6 +125,76 @@ public:
     // false when it is no command of the editor.
     virtual bool ProcessCommand(uint16_t Cmd, char Ch);
 
+    // --- the text interface for other windows ----------------------------------------------
+    // Lines are wrapped display lines (1..GetLineCount), paragraphs file lines
+    // (1..GetParaCount), columns and positions 1-based characters. A number outside its range
+    // raises EInvalidLineOrPara unless a call says that it clamps.
+    int32_t GetLineCount() const { return Store().LineCount(); }
+    int32_t GetParaCount() const { return Store().ParaCount(); }
+    int32_t GetTextLength() const { return Store().CharCount(); }
+    int32_t GetLineLength(int32_t LineNum);
+    // Line LineNum as stored (tabs kept).
+    std::string GetLineBuf(int32_t LineNum);
+    // Line Line with its tabs expanded to blanks at TabSize stops.
+    void GetLineText(int32_t Line, std::string& S);
+    // A copy of paragraph ParaNum's text and its length.
+    std::string GetParaPtrAndLen(int32_t ParaNum, uint16_t& Len);
+    std::string GetParaPtr(int32_t Para);
+    // The word around the caret in its paragraph; empty when the character at the caret is a
+    // word delimiter or the caret stands after the paragraph's end.
+    void GetCurrentWord(std::string& Result);
+    // The caret's line; Col receives its column in that line.
+    int32_t GetCaretPosition(int32_t& Col) const;
+    // The caret to (Line, Col) without selecting; Col past the line's end is clamped to the end
+    // + 1 (ParaLengthLimit + 1 with ScrollPastEnd); the view scrolls to the caret.
+    void SetCaretPosition(int32_t Line, int32_t Col);
+    int32_t GetTopLine() const { return TopLine(); }
+    // Scrolls so that Line is the first visible line.
+    void SetTopLine(int32_t Line);
+    int32_t GetVisibleRows() const { return VisibleRows(); }
+    int32_t GetVisibleColumns() const { return VisibleColumns(); }
+    // The cell under the mouse pointer (see CellAt); -1, -1 outside with OnlyInside.
+    void GetMousePosition(int32_t& Line, int32_t& Col, bool OnlyInside);
+    // A paragraph position to (line, column in line), in place.
+    void ParaPosToLineCol(int32_t& Para, int32_t& Pos);
+    // False without a selection; else its begin and end as (line, column), begin first.
+    bool GetSelection(int32_t& Line1, int32_t& Col1, int32_t& Line2, int32_t& Col2);
+    // Selects from (Line1, Col1) to (Line2, Col2), both clamped to the text; the caret goes to
+    // the second end with CaretAtEnd, else the first. Nothing on an empty text.
+    void SetSelection(int32_t Line1, int32_t Col1, int32_t Line2, int32_t Col2, bool CaretAtEnd);
+    void SelectAll(bool CaretAtEnd);
+    // Length of the selected text with 2 for every paragraph break in it; 0 without one.
+    int32_t GetSelTextLen();
+    // The selected text (paragraphs joined by CR LF) cut to Size - 1 characters, NUL-terminated
+    // in Buf; the number of characters copied (0 and an empty Buf without a selection).
+    int32_t GetSelTextBuf(char* Buf, int32_t Size);
+    void DeleteSelection();
+    // Insert at the caret (a selection is replaced); the caret ends at the start of the
+    // insertion. The store's error code, also reported through DoOnError.
+    uint16_t InsertText(const char* Text);
+    uint16_t InsertString(std::string_view S);
+
+    // --- search -----------------------------------------------------------------------------
+    // Searches for S with the option bits (TVeSearchOption) and no replacement; true when found
+    // (the match is then selected).
+    bool SearchText(std::string_view S, uint16_t Options);
+    // Search and replace: the number of replacements, -1 when nothing was found, or a store
+    // error code (also given to DoOnError).
+    virtual int32_t Replace(std::string_view S, std::string_view R, uint16_t Options);
+
+    // --- bookmarks ----------------------------------------------------------------------------
+    // Bookmark Index (0..9; others ignored) at the caret / at (Line, Col), which must lie in
+    // 1..line count and Col >= 1 (else EInvalidLineOrCol).
+    virtual void SetMarker(int Index);
+    virtual void SetMarkerAt(int Index, int32_t Line, int32_t Col);
+    // The caret to a set bookmark; unset ones are ignored.
+    void GotoMarker(int Index);
+
+    bool GetModified() const { return Store().Modified(); }
+    // Sets the store's flag; a change repaints every view of the ring; False marks every undo
+    // record as modified.
+    void SetModified(bool Value);
+
     // The selected text, paragraphs joined by CR LF.
     std::string SelectedText();
     // Inserts text at the caret (a selection is replaced), split into paragraphs at LF, in pieces
@@ -174,4 +258,75 @@ private:
     TParaPos FLineAnchor;
     QPoint FLastMouse;
     QTimer FDragTimer;  // auto-scroll while the pointer is outside
+};
+
+// The editor bound to a text file: loads a file into the store and saves the store back, with an
+// optional backup of the previous version.
+//
+// File format: 8-bit text, one paragraph a line. Reading, a line ends at CR, and an LF directly
+// after that CR belongs to the line end (any other LF is a character of the line); a Ctrl-Z that
+// is the file's last byte is its end mark and is dropped (one followed by text is a character).
+// A line longer than ParaLengthLimit continues as further paragraphs, cut after the last blank or
+// tab within the limit (hard at the limit when there is none); nothing is dropped. Writing, every
+// paragraph is followed by CR LF except an empty last one.
+class TVeCustomTextFileEditor : public TVeCustomEditor {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileNameQ WRITE SetFileNameQ)
+    Q_PROPERTY(bool MakeBackup MEMBER MakeBackup)
+public:
+    explicit TVeCustomTextFileEditor(QWidget* Parent = nullptr);
+
+    // Extension of the backup file without the dot: at most 3 characters (longer is cut).
+    const std::string& BackupExt() const { return FBackupExt; }
+    void SetBackupExt(const std::string& v);
+    // The file's name; stored without one trailing "." (when longer than one character). A
+    // different name (compared exactly) clears IsOpen without touching the text.
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& v);
+    // Rename the old file to the backup name before saving.
+    bool MakeBackup = false;
+    // The file's text is loaded. Setting True loads FileName; False empties the text. Nothing
+    // happens when unchanged or when FileName is empty.
+    bool IsOpen() const { return FIsOpen; }
+    void SetIsOpen(bool v);
+
+    // Loads Name (it becomes FileName). A file that cannot be read raises EFOpenError or
+    // EReadError; a limit of the store raises EEditorError with the paragraphs read so far kept.
+    // After any failure FileName is empty and IsOpen False, so no save can overwrite the file with
+    // part of it.
+    virtual void LoadFromFile(const std::string& Name);
+    // Saves the text to Name atomically (after moving the old file to the backup name when
+    // MakeBackup); then Modified is False. A failure raises EFCreateError or EWriteError, leaves
+    // the old file whole under its name and the text modified.
+    virtual void SaveToFile(const std::string& Name);
+
+    // Joins Other's ring; from a text file editor its FileName is taken over too.
+    void Attach(TVeCustomEditor* Other) override;
+
+    // The backup name of Name: its extension replaced by "." + BackupExt.
+    std::string BackupName(const std::string& Name) const;
+
+protected:
+    // The loader's steps, for descendants with loaders of their own: the text emptied, then the
+    // lines of Data appended (LfEndsLine: a lone LF ends a line too), then the view refreshed and
+    // IsOpen set. A store limit raises EEditorError (the lines read so far stay) and clears
+    // FileName and IsOpen.
+    void LoadText(std::string_view Data, bool LfEndsLine);
+    // Appends one file line before the store's last paragraph, as several paragraphs when it is
+    // longer than ParaLengthLimit; trailing blanks of the line dropped with TrimWhiteSpace.
+    uint16_t AppendLine(std::string_view Line);
+    // The text as saved: paragraphs each followed by LineEnd, except an empty last one.
+    std::string TextForSave(std::string_view LineEnd = "\r\n");
+    // Writes Bytes to Name atomically, with the backup rename when MakeBackup; then Modified is
+    // False.
+    void WriteFile(const std::string& Name, std::string_view Bytes);
+    // Clears the name and the open flag after a failed load.
+    void LoadFailed();
+
+private:
+    QString FileNameQ() const;
+    void SetFileNameQ(const QString& v);
+    std::string FBackupExt = "BAK";
+    std::string FFileName;
+    bool FIsOpen = false;
 };

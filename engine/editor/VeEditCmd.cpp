@@ -4,14 +4,12 @@
 #include <QGuiApplication>
 
 #include "VeEdit.h"
+#include "engine/VeStr.h"
 #include "platform/Win1252.h"
 
 namespace {
 
-bool IsDelimiter(unsigned char c) {
-    return c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 94) ||
-           c == 96 || (c >= 123 && c <= 126);
-}
+bool IsDelimiter(unsigned char c) { return IsWordDelimiter(c); }
 
 }  // namespace
 
@@ -122,20 +120,15 @@ bool TVeCustomEditor::ProcessCommand(uint16_t Cmd, char Ch) {
     case ccCtrlChar: return true;
     default: break;
     }
+    // the digit key of the binding names the bookmark
     if (Cmd >= ccGotoMarker0 && Cmd <= ccGotoMarker9) {
         const int i = static_cast<unsigned char>(Ch) - '0';
-        if (i >= 0 && i <= 9) {
-            const TBookmark b = s.Bookmarks[static_cast<size_t>(i)];
-            if (b.Para != 0 && b.Pos != 0) MoveCaretToPara(b.Para, b.Pos, false, true);
-        }
+        if (i >= 0 && i <= 9) GotoMarker(i);
         return true;
     }
     if (Cmd >= ccSetMarker0 && Cmd <= ccSetMarker9) {
         const int i = static_cast<unsigned char>(Ch) - '0';
-        if (i >= 0 && i <= 9) {
-            s.SetBookmark(i, CaretPara(), CaretPos());
-            InvalidateAll();
-        }
+        if (i >= 0 && i <= 9) SetMarker(i);
         return true;
     }
     switch (Cmd) {
@@ -175,11 +168,26 @@ bool TVeCustomEditor::ProcessCommand(uint16_t Cmd, char Ch) {
             if (uint16_t e = deleteSelection()) {
                 s.UndoBuffer().EndGroup(saved);
                 DoOnError(e);
+                changed();
                 return true;
             }
             const int32_t c = DisplayColumn(CaretLine(), CaretCol());
             const int32_t t = std::max<int32_t>(1, TabSize());
-            const int32_t n = ((c - 1) / t + 1) * t + 1 - c;
+            int32_t n = ((c - 1) / t + 1) * t + 1 - c;
+            if (TabType == ttSmart && CaretPara() > 1) {
+                // the next word start at or after column c on the line above, else below
+                auto target = [&](int32_t line) -> int32_t {
+                    const std::string d = VeDetab(LineText(line), TabSize());
+                    size_t i = static_cast<size_t>(c - 1);
+                    if (i >= d.size()) return 0;
+                    while (i < d.size() && d[i] != ' ') ++i;
+                    while (i < d.size() && d[i] == ' ') ++i;
+                    return i < d.size() ? static_cast<int32_t>(i) + 1 : 0;
+                };
+                int32_t goal = CaretLine() > 1 ? target(CaretLine() - 1) : 0;
+                if (goal == 0 && CaretLine() < s.LineCount()) goal = target(CaretLine() + 1);
+                if (goal > c) n = goal - c;
+            }
             const std::string blanks(static_cast<size_t>(n), ' ');
             if (!InsertMode()) s.DeleteText(this, CaretPara(), n, CaretPos());
             uint16_t e = s.InsertText(this, CaretPara(), n, blanks.data(), CaretPos());
@@ -213,11 +221,25 @@ bool TVeCustomEditor::ProcessCommand(uint16_t Cmd, char Ch) {
             changed();
             return true;
         }
-        if (CaretLine() == 1 && CaretCol() == 1) return true;
-        // at column 1 without WrapAtLeft the move left does nothing, and so does the delete
-        if (CaretCol() == 1 && !WrapAtLeft()) return true;
-        left(false);
-        [[fallthrough]];
+        const int32_t p = CaretPara(), pos = CaretPos();
+        uint16_t e = 0;
+        if (pos == 1) {
+            // at a paragraph's start: join it to the previous one, only with WrapAtLeft
+            if (p == 1 || !WrapAtLeft()) return true;
+            const int32_t at = paraLen(p - 1) + 1;
+            e = s.JoinParas(this, p - 1, at);
+            if (e == 0) MoveCaretToPara(p - 1, at, false, true);
+        } else if (pos - 1 > paraLen(p)) {
+            // beyond the paragraph's end (ScrollPastEnd) there is nothing to delete
+            left(false);
+            return true;
+        } else {
+            e = s.DeleteText(this, p, 1, pos - 1);
+            if (e == 0) MoveCaretToPara(p, pos - 1, false, true);
+        }
+        if (e) DoOnError(e);
+        changed();
+        return true;
     }
     case ccDel: {
         uint16_t e = 0;
@@ -304,6 +326,7 @@ bool TVeCustomEditor::ProcessCommand(uint16_t Cmd, char Ch) {
                 DoOnError(e);
                 return true;
             }
+            if (!InsertMode()) changed();
         }
         const int32_t p = CaretPara(), pos = CaretPos();
         if (!InsertMode()) {
