@@ -1,0 +1,443 @@
+#include "htmledit.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "engine/VeExcpt.h"
+#include "engine/VeStr.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+#include "platform/Win1252.h"
+
+// ---------------------------------------------------------------------------------------------
+// Colouring
+
+THtmlColourState HtmlColourStart(const THtmlPalette& Palette) {
+    THtmlColourState s;
+    s.Font = Palette.Text;
+    return s;
+}
+
+namespace {
+
+// One character outside the selected run: the colouring rules of HTML source.
+void ColourChar(std::string_view L, size_t i, const THtmlPalette& P, THtmlColourState& s,
+                std::vector<THtmlCell>& Out) {
+    const char c = L[i];
+    auto at = [&](size_t k) { return k < L.size() ? L[k] : '\0'; };
+    auto draw = [&] { Out.push_back(THtmlCell{c, s.Font, s.Bold, false}); };
+    switch (c) {
+    case '<':
+        if ((at(i + 1) == '!' && at(i + 2) == '-') || at(i + 1) == '%') {
+            s.Font = P.Text;
+            s.InComment = true;
+            s.InQuote = false;
+        } else if (!s.InComment) {
+            s.Font = P.Element;
+            s.Bold = P.BoldTags;
+            s.InTag = true;
+            s.InQuote = false;
+        }
+        draw();
+        break;
+    case '"':
+        if (s.InQuote) {
+            draw();
+            s.Font = P.Element;
+            s.Bold = P.BoldTags;
+        } else {
+            s.Font = P.Quote;
+            draw();
+            s.Bold = false;
+        }
+        s.InQuote = !s.InQuote;
+        break;
+    case '&':
+        if (!s.InComment && !s.InQuote) {
+            s.Font = P.Entity;
+            s.InEntity = true;
+        }
+        draw();
+        break;
+    case ';':
+        draw();
+        if (!s.InQuote && !s.InComment) {
+            s.Font = P.Text;
+            s.InEntity = false;
+        }
+        break;
+    case '=':
+        if (s.InQuote) {
+            draw();
+        } else {
+            s.Font = P.Text;
+            draw();
+            s.Font = P.Element;
+        }
+        break;
+    case '>':
+        draw();
+        s.Bold = false;
+        s.Font = P.Text;
+        s.InTag = false;
+        if (s.InComment && i > 0 && (L[i - 1] == '-' || L[i - 1] == '%')) s.InComment = false;
+        break;
+    default:
+        if (!s.InTag) s.Bold = false;
+        if (s.InComment) s.Font = P.Text;
+        draw();
+        break;
+    }
+}
+
+}  // namespace
+
+void HtmlColourRow(std::string_view Line, int First, int Count, bool RowSelected, int SelFrom, int SelTo,
+                   const THtmlPalette& Palette, THtmlColourState& State, std::vector<THtmlCell>& Out) {
+    const int len = static_cast<int>(Line.size());
+    const int from = std::clamp(First, 0, len);
+    const int to = std::clamp(First + std::max(Count, 0), from, len);
+    if (from >= to) return;
+    int selFrom = to, selTo = to;
+    if (RowSelected) {
+        selFrom = std::clamp(SelFrom, from, to);
+        selTo = std::clamp(SelTo, selFrom, to);
+    }
+    for (int i = from; i < selFrom; ++i) ColourChar(Line, static_cast<size_t>(i), Palette, State, Out);
+    if (!RowSelected) return;
+    for (int i = selFrom; i < selTo; ++i)
+        Out.push_back(THtmlCell{Line[static_cast<size_t>(i)], Palette.SelText, State.Bold, true});
+    State.Font = State.InTag ? Palette.Element : State.InEntity ? Palette.Entity : Palette.Text;
+    for (int i = selTo; i < to; ++i) ColourChar(Line, static_cast<size_t>(i), Palette, State, Out);
+}
+
+std::vector<THtmlRun> HtmlCellRuns(const std::vector<THtmlCell>& Cells) {
+    std::vector<THtmlRun> runs;
+    for (size_t i = 0; i < Cells.size(); ++i) {
+        const THtmlCell& c = Cells[i];
+        if (runs.empty() || runs.back().Color != c.Color || runs.back().Bold != c.Bold ||
+            runs.back().Selected != c.Selected)
+            runs.push_back(THtmlRun{static_cast<int>(i), {}, c.Color, c.Bold, c.Selected});
+        runs.back().Text += c.Ch;
+    }
+    return runs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVeHtmlEditor
+
+TVeHtmlEditor::TVeHtmlEditor(QWidget* Parent) : TVeCustomTextFileEditor(Parent) {}
+
+void TVeHtmlEditor::SetBoldTags(bool v) {
+    FBoldTags = v;
+    viewport()->repaint();
+}
+
+void TVeHtmlEditor::SetSyntaxColors(TColor Text, TColor Element, TColor Entity, TColor Quote) {
+    FTextColor = Text;
+    FElementColor = Element;
+    FEntityColor = Entity;
+    FQuoteColor = Quote;
+}
+
+THtmlPalette TVeHtmlEditor::Palette() {
+    THtmlPalette p;
+    p.Text = ColorToRGB(isEnabled() ? FTextColor : clGrayText);
+    p.Element = ColorToRGB(FElementColor);
+    p.Entity = ColorToRGB(FEntityColor);
+    p.Quote = ColorToRGB(FQuoteColor);
+    p.SelText = ColorToRGB(HighlightColors().TextColor());
+    p.BoldTags = FBoldTags;
+    return p;
+}
+
+bool TVeHtmlEditor::SelectionVisible() const {
+    return isEnabled() && HasSelection() && !(HideSelection() && !hasFocus());
+}
+
+void TVeHtmlEditor::SelectionLines(int& HBLine, int& HBCol, int& HELine, int& HECol) {
+    HBLine = HBCol = HELine = HECol = 0;
+    if (!SelectionVisible()) return;
+    const TParaPos b = SelBegin(), en = SelEnd();
+    int32_t c;
+    HBLine = Store().ParaPosToLine(b.Para, b.Pos, c);
+    HBCol = DisplayColumn(HBLine, c);
+    HELine = Store().ParaPosToLine(en.Para, en.Pos, c);
+    HECol = DisplayColumn(HELine, c);
+}
+
+std::vector<THtmlCell> TVeHtmlEditor::ColourLine(std::string_view S, int Line, int Pos, int Count, int HBLine,
+                                                 int HBCol, int HELine, int HECol, const THtmlPalette& P) const {
+    std::string expanded;
+    if (S.find('\t') != std::string_view::npos) {
+        expanded = VeDetab(S, TabSize());
+        S = expanded;
+    }
+    std::vector<THtmlCell> cells;
+    if (static_cast<int>(S.size()) <= Pos) return cells;
+    cells.reserve(static_cast<size_t>(std::min<int>(Count, static_cast<int>(S.size()) - Pos)));
+    const bool rowSelected = HBLine != 0 && Line >= HBLine && Line <= HELine;
+    // display columns are 1-based; the selected run is [begin, end) of the expanded line
+    const int selFrom = Line == HBLine ? HBCol - 1 : 0;
+    const int selTo = Line == HELine ? HECol - 1 : 0x7FFFFFFF;
+    THtmlColourState state = HtmlColourStart(P);
+    HtmlColourRow(S, Pos, Count, rowSelected, selFrom, selTo, P, state, cells);
+    return cells;
+}
+
+std::vector<THtmlCell> TVeHtmlEditor::LineColouring(int32_t Line) {
+    int hbLine, hbCol, heLine, heCol;
+    SelectionLines(hbLine, hbCol, heLine, heCol);
+    return ColourLine(Store().LineText(Line), Line, HorzOffset(), VisibleColumns(), hbLine, hbCol, heLine, heCol,
+                      Palette());
+}
+
+void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::string_view S, int Line, int Pos,
+                                 int Count, int HBLine, int HBCol, int HELine, int HECol) {
+    if (OnDrawLine) {
+        bool drawn = false;
+        OnDrawLine(this, Canvas, Rect, S.data(), static_cast<int>(S.size()), Line, Pos, Count, HBLine, HBCol, HELine,
+                   HECol, drawn);
+        if (drawn) return;
+    }
+    const THtmlPalette pal = Palette();
+    const std::vector<THtmlCell> cells = ColourLine(S, Line, Pos, Count, HBLine, HBCol, HELine, HECol, pal);
+    const bool marked = MarkedLine != 0 && Line == MarkedLine;
+    const QColor back = ToQColor(marked ? clRed : ColorToRGB(clWindow));
+    const QColor selBack = ToQColor(marked ? clRed : ColorToRGB(HighlightColors().BackColor()));
+    const int cw = CharWidth();
+    const QFont& normal = FixedFont().Font();
+    QFont bold = normal;
+    bold.setBold(true);
+    const int baseline = Rect.Top + 1 + QFontMetrics(normal).ascent();
+    int x = Rect.Left;
+    for (const THtmlRun& r : HtmlCellRuns(cells)) {
+        x = Rect.Left + r.Start * cw;
+        const int w = std::min<int>(static_cast<int>(r.Text.size()) * cw, Rect.Right - x);
+        if (w <= 0) break;
+        Canvas.fillRect(QRect(x, Rect.Top, w, Rect.Height()), r.Selected ? selBack : back);
+        Canvas.setFont(r.Bold ? bold : normal);
+        Canvas.setPen(ToQColor(r.Color));
+        Canvas.drawText(x, baseline, ToQString(r.Text));
+        x += w;
+    }
+    if (x < Rect.Right) Canvas.fillRect(QRect(x, Rect.Top, Rect.Right - x, Rect.Height()), back);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+const QImage& TVeHtmlEditor::BookmarkGlyphs() {
+    static const QImage strip = [] {
+        constexpr int cell = 11;
+        QImage img(cell * 10, cell, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        QFont f = p.font();
+        f.setPixelSize(cell - 2);
+        p.setFont(f);
+        for (int i = 0; i < 10; ++i) {
+            const QRect r(i * cell, 0, cell - 1, cell - 1);
+            p.fillRect(r, QColor(0, 128, 128));
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter, QString::number(i));
+        }
+        return img;
+    }();
+    return strip;
+}
+
+void TVeHtmlEditor::DrawGlyph(QPainter& p, int Row, int32_t Line) {
+    const QImage& strip = BookmarkGlyphs();
+    const int gw = strip.width() / 10, gh = strip.height();
+    if (gw < 1 || gw > LeftMargin()) return;
+    for (int i = 0; i < 10; ++i) {
+        const TBookmark& b = Store().Bookmarks[static_cast<size_t>(i)];
+        if (b.Para == 0 || b.Pos == 0) continue;
+        int32_t col;
+        if (Store().ParaPosToLine(b.Para, b.Pos, col) != Line) continue;
+        int top = Row * LineHeight();
+        if (LineHeight() >= gh + 2) top += (LineHeight() - gh) / 2;
+        p.drawImage(QRect(1, top, gw, gh), strip, QRect(i * gw, 0, gw, gh));
+        return;
+    }
+}
+
+void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
+    QPainter p(viewport());
+    const QRect clip = e->rect();
+    const int lh = LineHeight();
+    const int left = LeftMargin();
+    const int right = left + VisibleColumns() * CharWidth();
+    const QColor back = ToQColor(ColorToRGB(clWindow));
+    p.setFont(FixedFont().Font());
+    // the margin: background, silver 2 pixels narrower, a white line 4 pixels left of its edge
+    p.fillRect(QRect(0, clip.top(), left, clip.height()), back);
+    if (left > 2) p.fillRect(QRect(0, clip.top(), left - 2, clip.height()), ToQColor(clSilver));
+    if (left >= 4) {
+        p.setPen(ToQColor(clWhite));
+        p.drawLine(left - 4, clip.top(), left - 4, clip.bottom());
+    }
+    const int width = viewport()->width();
+    if (right < width) p.fillRect(QRect(right, clip.top(), width - right, clip.height()), back);
+
+    int hbLine, hbCol, heLine, heCol;
+    SelectionLines(hbLine, hbCol, heLine, heCol);
+    const int firstRow = std::max(0, clip.top() / lh);
+    const int lastRow = std::min(VisibleRows(), clip.bottom() / lh);  // the partial row below included
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int32_t line = TopLine() + row;
+        const TRect r{left, row * lh, right, std::min(row * lh + lh, viewport()->height())};
+        if (line > Store().LineCount()) {
+            p.fillRect(ToQRect(r), back);
+            continue;
+        }
+        if (ShowBookmarks()) DrawGlyph(p, row, line);
+        p.save();
+        p.setClipRect(ToQRect(r));
+        DoOnDrawLine(p, r, Store().LineText(line), line, HorzOffset(), VisibleColumns(), hbLine, hbCol, heLine,
+                     heCol);
+        p.restore();
+    }
+    Carets().Paint(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+void TVeHtmlEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && OnEdDblClk) {
+        bool b = true;
+        OnEdDblClk(this, b);
+        if (!b) return;
+    }
+    TVeCustomTextFileEditor::mouseDoubleClickEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection as one buffer
+
+std::unique_ptr<char[]> TVeHtmlEditor::GetSelTextAlloc(uint16_t& Size) {
+    constexpr int64_t limit = 65520;
+    Size = 0;
+    if (!HasSelection()) return nullptr;
+    const TParaPos b = SelBegin(), en = SelEnd();
+    int64_t total = 0;
+    for (int32_t p = b.Para; p <= en.Para && total <= limit; ++p) {
+        const int32_t len = Store().ParaLength(p);
+        const int32_t start = p == b.Para ? std::min(b.Pos, len + 1) : 1;
+        if (p == en.Para)
+            total += std::max(0, std::min(en.Pos, len + 1) - start);
+        else
+            total += len - start + 3;  // its characters from start, then CR LF
+    }
+    if (total > limit) {
+        DoOnError(veErrRegionTooLarge);
+        return nullptr;
+    }
+    const std::string text = SelectedText();
+    Size = static_cast<uint16_t>(text.size() + 1);
+    auto buf = std::make_unique<char[]>(Size);
+    std::memcpy(buf.get(), text.data(), text.size());
+    buf[text.size()] = '\0';
+    return buf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::string WithoutTrailingDot(std::string s) {
+    if (s.size() > 1 && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// The line-end test: a CR within the first 512 bytes makes a file DOS text.
+constexpr size_t kLineEndProbe = 512;
+
+}  // namespace
+
+void TVeHtmlEditor::LoadFromFile(const std::string& Name) {
+    const std::string name = WithoutTrailingDot(Name);
+    std::string data;
+    try {
+        data = ReadFileBytes(name);
+    } catch (...) {
+        LoadFailed();
+        throw;
+    }
+    SetFileName(name);
+    if (std::string_view(data).substr(0, kLineEndProbe).find('\r') != std::string_view::npos) {
+        LoadText(data, false);
+        LineEndMode = 2;
+        return;
+    }
+    // UNIX text: the text emptied and the editor opened on it, then every LF-ended line appended
+    TWaitCursor wait;
+    LoadText({}, true);
+    std::string_view rest(data);
+    bool shown = false;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        const std::string_view line = rest.substr(0, lf);
+        if (uint16_t e = AppendLine(line)) {
+            LoadFailed();
+            StoreReformatted();
+            throw EEditorError::FromCode(e == veErrTooManyParas || e == veErrTextTooLarge || e == veErrParaTooLong
+                                             ? e
+                                             : veErrOutOfMemory);
+        }
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+        if (!shown && Store().LineCount() > VisibleRows()) {
+            // the first screen is shown while the rest loads
+            shown = true;
+            StoreReformatted();
+            viewport()->repaint();
+        }
+    }
+    StoreReformatted();
+    Store().SetModified(false);
+    InvalidateAll();
+    LineEndMode = 1;
+}
+
+void TVeHtmlEditor::InsertFile(const std::string& FileName) {
+    if (FileName.empty()) return;
+    TWaitCursor wait;
+    std::string_view data;
+    const std::string bytes = ReadFileBytes(WithoutTrailingDot(FileName));
+    data = bytes;
+    if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);  // the end mark of a text file
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(1, ParaLengthLimit()));
+    std::string text;
+    text.reserve(data.size() + data.size() / 16 + 2);
+    auto addLine = [&](std::string_view line) {
+        // a line over the paragraph limit continues as further lines, cut after its last blank
+        // or tab within the limit (hard at the limit when there is none)
+        while (line.size() > limit) {
+            size_t cut = limit;
+            for (size_t i = limit; i > 0; --i)
+                if (line[i - 1] == ' ' || line[i - 1] == '\t') {
+                    cut = i;
+                    break;
+                }
+            text.append(line.substr(0, cut)).append("\r\n");
+            line.remove_prefix(cut);
+        }
+        text.append(line).append("\r\n");
+    };
+    while (!data.empty()) {
+        const size_t end = data.find_first_of("\r\n");
+        addLine(data.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
+        data.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    if (uint16_t e = InsertTextAtCaret(text)) DoOnError(e);
+}

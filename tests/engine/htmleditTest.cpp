@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "engine/VeBase.h"
+#include "engine/VeExcpt.h"
+#include "engine/editor/htmledit.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// Colours that name themselves in failure messages.
+constexpr TColor T = 1, E = 2, N = 3, Q = 4, S = 5;
+
+THtmlPalette Pal(bool boldTags = false) { return THtmlPalette{T, E, N, Q, S, boldTags}; }
+
+struct TRun {
+    std::string Text;
+    TColor Color;
+    bool Bold = false;
+    bool Selected = false;
+    bool operator==(const TRun&) const = default;
+};
+
+void PrintTo(const TRun& r, std::ostream* os) {
+    *os << "{\"" << r.Text << "\", " << r.Color << (r.Bold ? ", bold" : "") << (r.Selected ? ", selected" : "") << "}";
+}
+
+std::vector<TRun> Runs(const std::vector<THtmlCell>& cells) {
+    std::vector<TRun> out;
+    for (const THtmlRun& r : HtmlCellRuns(cells)) out.push_back(TRun{r.Text, r.Color, r.Bold, r.Selected});
+    return out;
+}
+
+std::vector<TRun> Colour(std::string_view line, const THtmlPalette& p = Pal(), int first = 0, int count = 1000,
+                        bool rowSel = false, int selFrom = 0, int selTo = 0) {
+    THtmlColourState st = HtmlColourStart(p);
+    std::vector<THtmlCell> cells;
+    HtmlColourRow(line, first, count, rowSel, selFrom, selTo, p, st, cells);
+    return Runs(cells);
+}
+
+struct ColourCase {
+    const char* Name;
+    const char* Line;
+    std::vector<TRun> Want;
+};
+
+}  // namespace
+
+TEST(HtmlColouring, RowsColourTagsQuotesEntitiesAndCommentsByTheRules) {
+    const std::vector<ColourCase> cases = {
+        {"a comment is plain text and closes at a dash before '>'", "a<!-- x -->b<i>", {{"a<!-- x -->b", T}, {"<i>", E}}},
+        {"a '>' inside a comment without a dash before it leaves the comment open",
+         "<!-- a > <b> --><i>", {{"<!-- a > <b> -->", T}, {"<i>", E}}},
+        {"one dash opens a comment", "<!-x -><b>", {{"<!-x ->", T}, {"<b>", E}}},
+        {"a script block opens with '<%' and closes at '%>'", "<% a > b %><b>", {{"<% a > b %>", T}, {"<b>", E}}},
+        {"quotes in plain text take the quote colour, then the element colour follows",
+         "He said \"hi\" there", {{"He said ", T}, {"\"hi\"", Q}, {" there", E}}},
+        {"an entity outside quotes runs through its ';'", "x &amp; y", {{"x ", T}, {"&amp;", N}, {" y", T}}},
+        {"an entity inside a quoted value keeps the quote colour",
+         "<a title=\"a&amp;b\">", {{"<a title", E}, {"=", T}, {"\"a&amp;b\"", Q}, {">", E}}},
+        {"an '=' inside quotes is part of the value", "<a b=\"c=d\">", {{"<a b", E}, {"=", T}, {"\"c=d\"", Q}, {">", E}}},
+        {"a '<' inside a comment opens no tag", "<!-- <p> x", {{"<!-- <p> x", T}}},
+    };
+    for (const ColourCase& c : cases) EXPECT_EQ(Colour(c.Line), c.Want) << c.Name;
+}
+
+TEST(HtmlColouring, WithAllColoursEqualAndBoldTagsOnlyTagsAreBold) {
+    THtmlPalette p{T, T, T, T, S, true};
+    EXPECT_EQ(Colour("<b>x</b> \"q\" z &lt;", p),
+              (std::vector<TRun>{{"<b>", T, true}, {"x", T}, {"</b>", T, true}, {" \"q\" z &lt;", T}}));
+    // bold off: the same text in one run
+    p.BoldTags = false;
+    EXPECT_EQ(Colour("<b>x</b>", p), (std::vector<TRun>{{"<b>x</b>", T}}));
+}
+
+TEST(HtmlColouring, TheSelectedRunUsesTheSelectionColourAndChangesNoFlag) {
+    // "b>" selected: the '>' inside the selection does not close the tag, so "bold" stays a tag
+    EXPECT_EQ(Colour("<b>bold</b>", Pal(), 0, 1000, true, 1, 3),
+              (std::vector<TRun>{{"<", E}, {"b>", S, false, true}, {"bold</b>", E}}));
+    // a row wholly inside the selection
+    EXPECT_EQ(Colour("<b>", Pal(), 0, 1000, true, 0, 0x7FFFFFFF), (std::vector<TRun>{{"<b>", S, false, true}}));
+    // after a selected run inside an entity the entity colour comes back
+    EXPECT_EQ(Colour("&amp; x", Pal(), 0, 1000, true, 1, 2),
+              (std::vector<TRun>{{"&", N}, {"a", S, false, true}, {"mp;", N}, {" x", T}}));
+}
+
+TEST(HtmlColouring, OnlyTheVisibleColumnsAreColouredStartingFromTheKnownState) {
+    // scrolled past "<b>": the visible "bold" is plain text, cut after four columns
+    EXPECT_EQ(Colour("<b>bold</b>", Pal(), 3, 4), (std::vector<TRun>{{"bold", T}}));
+    // look-ahead for "<!-" reads the line past the visible columns
+    EXPECT_EQ(Colour("x<!-- y", Pal(), 0, 2), (std::vector<TRun>{{"x<", T}}));
+    EXPECT_TRUE(Colour("<b>", Pal(), 3, 10).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The control
+
+namespace {
+
+struct HtmlEditorTest : ::testing::Test {
+    TVeController controller;
+    std::unique_ptr<TVeHtmlEditor> NewEditor(int w = 400, int h = 200) {
+        auto e = std::make_unique<TVeHtmlEditor>();
+        e->SetController(&controller);
+        e->resize(w, h);
+        e->SetSyntaxColors(clBlack, clBlue, clRed, clGreen);
+        e->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(e.get()));
+        return e;
+    }
+    static void Load(TVeCustomEditor& e, const std::vector<std::string>& lines) {
+        for (const auto& l : lines) e.Store().AppendPara(l.data(), static_cast<int32_t>(l.size()), true);
+        e.Store().UndoBuffer().Clear();
+        e.StoreReformatted();
+    }
+    static QImage Render(TVeHtmlEditor& e, const QRegion& region = {}) {
+        QImage img(e.viewport()->size(), QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        // render() puts the region's top-left at the offset given
+        e.viewport()->render(&img, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return img;
+    }
+};
+
+}  // namespace
+
+TEST_F(HtmlEditorTest, APartialRepaintGivesExactlyThePixelsOfAFullPaint) {
+    auto e = NewEditor();
+    e->SetBoldTags(true);
+    Load(*e, {"<p>first</p>", "<a href=\"x\"", "title=\"y\">text &amp; more</a>", "plain \"quoted\" text <!-- c",
+              "--> <b>b</b> &lt;"});
+    const int lh = e->LineHeight();
+    const QImage full = Render(*e);
+    const QRect lower(0, 2 * lh, e->viewport()->width(), 3 * lh);  // rows of lines 3..5 alone
+    const QImage part = Render(*e, QRegion(lower));
+    for (int y = lower.top(); y <= lower.bottom(); ++y)
+        for (int x = lower.left(); x <= lower.right(); ++x)
+            ASSERT_EQ(full.pixel(x, y), part.pixel(x, y)) << "at " << x << "," << y;
+    // the tag begun on line 2 colours line 3 in neither paint: every row starts from the known state
+    const auto cells = e->LineColouring(3);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0].Color, ColorToRGB(clBlack));
+    EXPECT_FALSE(cells[0].Bold);
+}
+
+TEST_F(HtmlEditorTest, PaintsTheMarginGlyphsAndTheMarkedLineOnRed) {
+    auto e = NewEditor();
+    Load(*e, {"one", "<b>two</b>", "three"});
+    e->Store().SetBookmark(3, 2, 1);
+    e->MarkedLine = 2;
+    const QImage img = Render(*e);
+    const int lh = e->LineHeight(), left = e->LeftMargin(), cw = e->CharWidth();
+    EXPECT_EQ(QColor(img.pixel(0, 0)), ToQColor(clSilver));
+    EXPECT_EQ(QColor(img.pixel(left - 4, 0)), ToQColor(clWhite));
+    // glyph 3 on the bookmarked line, from its top-left cell
+    const int gh = TVeHtmlEditor::BookmarkGlyphs().height();
+    const int glyphTop = lh + (lh >= gh + 2 ? (lh - gh) / 2 : 0);
+    EXPECT_EQ(QColor(img.pixel(1, glyphTop)), QColor(0, 128, 128));
+    EXPECT_EQ(QColor(img.pixel(1, glyphTop + lh)), ToQColor(clSilver));  // none on line 3
+    // line 2 on red past its text, line 1 on the window colour
+    EXPECT_EQ(QColor(img.pixel(left + 20 * cw, lh + 1)), ToQColor(clRed));
+    EXPECT_EQ(QColor(img.pixel(left + 20 * cw, 1)), ToQColor(clWindow));
+    // the element colour is in line 2's pixels
+    bool blue = false;
+    for (int x = left; x < left + 3 * cw; ++x)
+        for (int y = lh; y < 2 * lh; ++y) blue = blue || QColor(img.pixel(x, y)) == ToQColor(clBlue);
+    EXPECT_TRUE(blue);
+}
+
+TEST_F(HtmlEditorTest, SyntaxColoursAndAGreyedDisabledText) {
+    auto e = NewEditor();
+    Load(*e, {"<b>x</b>"});
+    e->SetSyntaxColors(clMaroon, clNavy, clOlive, clTeal);
+    EXPECT_EQ(e->TextColor(), clMaroon);
+    EXPECT_EQ(e->ElementColor(), clNavy);
+    EXPECT_EQ(e->EntityColor(), clOlive);
+    EXPECT_EQ(e->QuoteColor(), clTeal);
+    auto cells = e->LineColouring(1);
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells[0].Color, clNavy);
+    EXPECT_EQ(cells[3].Color, clMaroon);
+    e->setEnabled(false);
+    cells = e->LineColouring(1);
+    EXPECT_EQ(cells[3].Color, ColorToRGB(clGrayText));
+}
+
+TEST_F(HtmlEditorTest, ADoubleClickHandlerCanSuppressTheWordSelection) {
+    auto e = NewEditor();
+    Load(*e, {"hello world"});
+    int calls = 0;
+    bool veto = true;
+    e->OnEdDblClk = [&](QObject* sender, bool& b) {
+        EXPECT_EQ(sender, e.get());
+        ++calls;
+        if (veto) b = false;
+    };
+    const QPoint at(e->LeftMargin() + e->CharWidth() * 2, e->LineHeight() / 2);
+    auto dbl = [&] {
+        QMouseEvent ev(QEvent::MouseButtonDblClick, QPointF(at), e->viewport()->mapToGlobal(QPointF(at)),
+                       Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(e->viewport(), &ev);
+    };
+    dbl();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(e->HasSelection());
+    veto = false;
+    dbl();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(e->SelectedText(), "hello ");
+}
+
+TEST_F(HtmlEditorTest, SelectionBufferHoldsUpTo65520CharactersAndRefusesOneMore) {
+    auto e = NewEditor();
+    const std::string a(30000, 'a'), b(30000, 'b'), c(6000, 'c');
+    Load(*e, {a, b, c});
+    uint16_t size = 7;
+    EXPECT_EQ(e->GetSelTextAlloc(size), nullptr);
+    EXPECT_EQ(size, 0);
+    // 30000 + 2 + 30000 + 2 + 5516 = 65520 characters
+    e->SelectParaRange(TParaPos{1, 1}, TParaPos{3, 5517}, false);
+    auto buf = e->GetSelTextAlloc(size);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(size, 65521);
+    EXPECT_EQ(std::string(buf.get()), a + "\r\n" + b + "\r\n" + std::string(5516, 'c'));
+    // one more character: error 264 through OnError, no buffer
+    e->SelectParaRange(TParaPos{1, 1}, TParaPos{3, 5518}, false);
+    std::vector<uint16_t> errors;
+    e->OnError = [&](QObject*, uint16_t code) { errors.push_back(code); };
+    EXPECT_EQ(e->GetSelTextAlloc(size), nullptr);
+    EXPECT_EQ(errors, std::vector<uint16_t>{264});
+    // without a handler the error is raised
+    e->OnError = nullptr;
+    EXPECT_THROW(e->GetSelTextAlloc(size), EEditorError);
+}
+
+TEST_F(HtmlEditorTest, SelectionBufferJoinsParagraphsWithCrLf) {
+    auto e = NewEditor();
+    Load(*e, {"abc", "", "defg"});
+    e->SelectParaRange(TParaPos{1, 2}, TParaPos{3, 3}, false);
+    uint16_t size = 0;
+    auto buf = e->GetSelTextAlloc(size);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(std::string(buf.get()), "bc\r\n\r\nde");
+    EXPECT_EQ(size, 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::vector<std::string> Paras(TVeCustomEditor& e) {
+    std::vector<std::string> out;
+    for (int32_t p = 1; p <= e.Store().ParaCount(); ++p) out.push_back(e.Store().ParaText(p));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HtmlEditorTest, TheFirst512BytesTellDosFromUnixLineEnds) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        int Mode;
+        std::vector<std::string> Want;
+    };
+    const std::string pad(509, 'x');  // "a\n" + pad puts the next byte at offset 511
+    const std::vector<Case> cases = {
+        {"an empty file is UNIX text", "", 1, {""}},
+        {"LF alone ends UNIX lines", "a\nb\n", 1, {"a", "b", ""}},
+        {"a UNIX file without a final line end", "a\nb", 1, {"a", "b", ""}},
+        {"CR LF is DOS text", "a\r\nb\r\n", 2, {"a", "b", ""}},
+        {"a CR at offset 511 makes DOS text", "a\n" + pad + "\r\nc\r\n", 2, {"a\n" + pad, "c", ""}},
+        {"a CR at offset 512 is kept in a UNIX line", "a\n" + pad + "y\r\nc\n", 1, {"a", pad + "y\r", "c", ""}},
+        {"a UNIX line keeps a Ctrl-Z that is followed by text", "a\x1A" "b\n", 1, {"a\x1A" "b", ""}},
+    };
+    for (const Case& c : cases) {
+        auto e = NewEditor();
+        TTempDir dir;
+        dir.Write("page.htm", c.Bytes);
+        e->LoadFromFile(dir.File("page.htm"));
+        EXPECT_EQ(e->LineEndMode, c.Mode) << c.Name;
+        EXPECT_EQ(Paras(*e), c.Want) << c.Name;
+        EXPECT_EQ(e->FileName(), dir.File("page.htm")) << c.Name;
+        EXPECT_TRUE(e->IsOpen()) << c.Name;
+        EXPECT_FALSE(e->GetModified()) << c.Name;
+    }
+}
+
+TEST_F(HtmlEditorTest, AUnixFileKeepsTabsAndEmptyLinesAndItsNameLosesOneTrailingDot) {
+    auto e = NewEditor();
+    TTempDir dir;
+    dir.Write("u.htm", "<p>\none\ttab\n\nlast\n");
+    e->LoadFromFile(dir.File("u.htm") + ".");  // one trailing dot is dropped
+    EXPECT_EQ(e->FileName(), dir.File("u.htm"));
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"<p>", "one\ttab", "", "last", ""}));
+}
+
+TEST_F(HtmlEditorTest, ALongUnixLineContinuesAsFurtherParagraphsWithNothingDropped) {
+    auto e = NewEditor();
+    TTempDir dir;
+    const std::string longLine = std::string(20000, 'a') + " " + std::string(20000, 'b');
+    dir.Write("long.htm", "x\n" + longLine + "\ny\n");
+    e->LoadFromFile(dir.File("long.htm"));
+    EXPECT_EQ(e->LineEndMode, 1);
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"x", std::string(20000, 'a') + " ", std::string(20000, 'b'), "y", ""}));
+}
+
+TEST_F(HtmlEditorTest, RegressionAFailedUnixAppendIsReportedNotTruncatedSilently) {
+    auto e = NewEditor();
+    e->SetParaLimit(3);
+    TTempDir dir;
+    dir.Write("many.htm", "1\n2\n3\n4\n5\n");
+    try {
+        e->LoadFromFile(dir.File("many.htm"));
+        FAIL() << "no error";
+    } catch (const EEditorError& x) {
+        EXPECT_EQ(x.ErrorCode, veErrTooManyParas);
+    }
+    // the lines read so far stay, but the editor no longer names the file, so no save can cut it
+    EXPECT_EQ(Paras(*e).front(), "1");
+    EXPECT_TRUE(e->FileName().empty());
+    EXPECT_FALSE(e->IsOpen());
+}
+
+TEST_F(HtmlEditorTest, AMissingFileRaisesAndLeavesTheTextAsItWas) {
+    auto e = NewEditor();
+    Load(*e, {"keep"});
+    TTempDir dir;
+    EXPECT_THROW(e->LoadFromFile(dir.File("none.htm")), EFOpenError);
+    EXPECT_EQ(e->Store().ParaText(1), "keep");
+    EXPECT_EQ(e->LineEndMode, 0);
+    EXPECT_THROW(e->InsertFile(dir.File("none.htm")), EFOpenError);
+    e->InsertFile("");  // nothing
+    EXPECT_EQ(e->Store().ParaText(1), "keep");
+}
+
+TEST_F(HtmlEditorTest, InsertFileInsertsEveryLineInOrderAtTheCaret) {
+    auto e = NewEditor();
+    Load(*e, {"head", "XY"});
+    TTempDir dir;
+    const std::string longLine = std::string(32000, 'a') + " " + std::string(8000, 'b');
+    dir.Write("ins.txt", "one\r\ntwo\nthree\r" + longLine + "\r\nlast");
+    e->MoveCaretToPara(2, 2, false, false);
+    e->InsertFile(dir.File("ins.txt"));
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "Xone", "two", "three", std::string(32000, 'a') + " ",
+                                                   std::string(8000, 'b'), "last", "Y", ""}));
+    EXPECT_EQ(e->Caret(), (TParaPos{2, 2}));  // the start of the inserted text
+    EXPECT_TRUE(e->GetModified());
+    // one undo group takes it all back
+    e->ProcessCommand(ccUndo, 0);
+    EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "XY", ""}));
+}
+
+TEST_F(HtmlEditorTest, InsertFileReportsAStoreLimit) {
+    auto e = NewEditor();
+    e->SetParaLimit(2);
+    TTempDir dir;
+    dir.Write("ins.txt", "a\r\nb\r\nc\r\n");
+    std::vector<uint16_t> errors;
+    e->OnError = [&](QObject*, uint16_t code) { errors.push_back(code); };
+    e->InsertFile(dir.File("ins.txt"));
+    EXPECT_EQ(errors, std::vector<uint16_t>{veErrTooManyParas});
+}
