@@ -4,6 +4,7 @@
 #include <map>
 
 #include "PageObjects.h"
+#include "PageSubs1.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
@@ -839,4 +840,364 @@ std::string DumpSections(const TCell& cell, bool layout) {
     std::string out;
     cell.Dump(out, 0, layout);
     return out;
+}
+
+// ---- TSection painting, hit testing -------------------------------------------------------
+
+std::string ListNumberText(int number, char numType) {
+    static const char* const Romans[20] = {"i",  "ii",  "iii",  "iv", "v",  "vi",  "vii",  "viii", "ix",  "x",
+                                           "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix", "xx"};
+    std::string s;
+    if (number >= 1 && (numType == 'a' || numType == 'A')) {
+        s = static_cast<char>(numType + std::min(number, 26) - 1);
+    } else if (number >= 1 && (numType == 'i' || numType == 'I')) {
+        s = Romans[std::min(number, 20) - 1];
+        if (numType == 'I') s = UpperCase(s);
+    } else {
+        s = IntToStr(number);
+    }
+    return s + '.';
+}
+
+namespace {
+
+// A background that counts as light for the colour of list discs.
+bool LightBackground(TColor bg) {
+    const TColor low = bg & 0xFFFFFF;
+    return bg == clBtnFace || low == 0xFFFFFF || low == 0xC0C0C0 ||
+           (bg == clWindow && ColorToRGB(clWindow) == 0xFFFFFF);
+}
+
+// Paints an inline image's box: the picture (or, without one, a sunken frame with the ALT text),
+// and the link border of a bordered image. x is in paint coordinates, top and baseline in
+// document coordinates. Records where the picture went for the hit tests.
+void PaintInlineImage(TCanvas& canvas, TImageObj& img, TSectionList& owner, int x, int top, int baseline,
+                      const TFontObj* font) {
+    int boxTop;
+    if (img.VAlign == 1 && font)
+        boxTop = baseline + font->Descent - font->TextHeight / 2 - img.ImageHeight / 2;
+    else if (img.VAlign == 2)
+        boxTop = baseline - img.ImageHeight;
+    else
+        boxTop = top;
+    boxTop -= owner.ScrollY;
+    const int b = img.Bordered ? 1 : 0;
+    img.DrawX = x + b;
+    img.DrawY = boxTop + b + owner.ScrollY;
+    const bool picture = owner.ImagesShown && img.Picture.Image && !img.Picture.Image->isNull();
+    const TColor savedColor = canvas.Font.Color;
+    if (picture) {
+        canvas.DrawImage(*img.Picture.Image, TRect{x + b, boxTop + b, x + b + img.ObjWidth, boxTop + b + img.ObjHeight});
+    } else {
+        canvas.Font.Color = clBlack;
+        canvas.Font.Size = 8;
+        canvas.Font.Name = "Arial";
+        canvas.Font.Style = 0;
+        if (!img.Alt.empty())
+            WrapText(canvas, x + 24, boxTop + 4, x + img.ObjWidth - 2, boxTop + img.ObjHeight - 1, img.Alt);
+        if (!img.Bordered)
+            RaisedRect(owner.Background, owner.Printing, canvas, x, boxTop, x + img.ObjWidth - 1,
+                       boxTop + img.ObjHeight - 1, false);
+    }
+    if (img.Bordered && font) {
+        canvas.PenColor = font->Font.Color;
+        canvas.PenStyle = psSolid;
+        canvas.PenWidth = 1;
+        canvas.BrushStyle = bsClear;
+        canvas.Rectangle(x, boxTop, x + img.ImageWidth, boxTop + img.ImageHeight);
+        canvas.BrushStyle = bsSolid;
+    }
+    canvas.Font.Color = savedColor;
+    canvas.TextAlign = taBaseline;
+}
+
+// The image under (X, Y), Y in document coordinates, with the point inside its picture.
+TImageObj* ImageAt(const std::vector<std::unique_ptr<TImageObj>>& images, int X, int Y, int& IX, int& IY) {
+    for (const auto& img : images) {
+        const int w = img->ImageWidth - (img->Bordered ? 2 : 0);
+        const int h = img->ImageHeight - (img->Bordered ? 2 : 0);
+        const int ix = X - img->DrawX, iy = Y - img->DrawY;
+        if (ix >= 0 && ix < w && iy >= 0 && iy < h) {
+            IX = ix;
+            IY = iy;
+            return img.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int TSection::Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) {
+    Top = Y;
+    const int result = Y + Height;
+    if (!Owner) return result;
+    const int scrollY = Owner->ScrollY;
+    if (Y - scrollY + PaintHeight < clip.Top || Y - scrollY >= clip.Bottom) return result;
+    canvas.TextAlign = taBaseline;
+    const int SB = Owner->SelStart - FirstPos, SE = Owner->SelEnd - FirstPos;
+    for (int i = 0; i < static_cast<int>(Lines.size()); ++i) {
+        const LineRec& L = Lines[static_cast<size_t>(i)];
+        if (Owner->Printing) {
+            if (Y - scrollY + L.LineImgHt > Owner->PageBottom) {
+                if (clip.Height() > L.LineImgHt) {
+                    if (Y - scrollY < Owner->PageBottom) Owner->PageBottom = Y - scrollY;
+                    break;
+                }
+            } else if (Y + L.LineImgHt <= clip.Top + scrollY) {
+                Y += L.FullHeight();
+                continue;
+            }
+        }
+        DrawLine(canvas, i, indents, X, Y, SB, SE);
+        Y += L.FullHeight();
+    }
+    return result;
+}
+
+void TSection::DrawLine(TCanvas& canvas, int I, IndentManager& indents, int X, int Y, int SB, int SE) {
+    LineRec& L = Lines[static_cast<size_t>(I)];
+    Y += L.SpaceBefore + L.LineHt;
+    if (I == 0 && (ListKind == 1 || ListKind == 2)) DrawListMarker(canvas, L, X, Y);
+    DrawRuns(canvas, L, indents, X, Y, SB, SE);
+}
+
+void TSection::DrawListMarker(TCanvas& canvas, const LineRec& L, int X, int Y) {
+    const int scrollY = Owner->ScrollY;
+    if (ListKind == 1) {
+        const auto* item = dynamic_cast<const TOListItem*>(this);
+        if (!item) return;
+        const std::string text = ListNumberText(item->ItemNumber, item->NumType);
+        canvas.Font = BlockFont;
+        canvas.TextAlign = taBaseline;
+        const int w = GetXExtent(canvas, text.data(), static_cast<int>(text.size()));
+        canvas.TextOut(X + StartIndent - 5 - w, Y - L.Descent - scrollY, text, false);
+        return;
+    }
+    const auto* item = dynamic_cast<const TUListItem*>(this);
+    if (!item || item->Plain) return;
+    const int cx = X + StartIndent - 8, cy = Y - L.LineHt / 2 - scrollY;
+    if (LightBackground(Owner->Background)) {
+        static const TColor LevelColors[3] = {0x0000FF, 0x800000, 0x000080};
+        if (ListLevel <= 5) canvas.BrushColor = canvas.PenColor = LevelColors[ListLevel % 3];
+        canvas.BrushStyle = bsSolid;
+    } else {
+        canvas.BrushStyle = bsClear;
+        canvas.PenColor = Owner->FontColor;
+    }
+    canvas.PenStyle = psSolid;
+    canvas.PenWidth = 1;
+    canvas.Ellipse(cx - 2, cy - 2, cx + 3, cy + 3);
+    canvas.BrushStyle = bsSolid;
+    canvas.BrushColor = Owner->Background;
+    canvas.PenColor = Owner->FontColor;
+}
+
+void TSection::DrawRuns(TCanvas& canvas, LineRec& L, IndentManager& indents, int X, int Y, int SB, int SE) {
+    const int scrollY = Owner->ScrollY;
+    const int descent = L.Descent;
+    const bool pre = dynamic_cast<const TPreFormated*>(this) != nullptr;
+    const bool selecting = !Owner->Printing && SE > SB;
+    int x = X + L.LineIndent;
+    L.DrawX = x;
+    L.DrawY = Y - L.LineHt;
+    bool atLineStart = true;
+    int p = L.Start;
+    const int end = L.Start + L.Ln;
+    while (p < end) {
+        int fi;
+        TFontObj* f = Fonts.EntryAt(p, fi);
+        f->Refresh(canvas.Measurer());
+        canvas.Font = f->Font;
+        const int overhang = f->Overhang;
+        const char c = Text[static_cast<size_t>(p)];
+        if (c == ImageMarker) {
+            if (TImageObj* img = FindImage(p)) {
+                if (!img->Floating()) {
+                    PaintInlineImage(canvas, *img, *Owner, x, Y - L.LineHt, Y - descent, f);
+                    x += img->ImageWidth;
+                    atLineStart = false;
+                } else {
+                    const int top = atLineStart ? Y - L.LineHt - L.SpaceBefore : Y;
+                    PaintInlineImage(canvas, *img, *Owner, indents.LfEdge + img->FloatOffset, top, Y - descent, f);
+                }
+            }
+            ++p;
+            continue;
+        }
+        if (c == ControlMarker) {
+            if (TFormControlObj* ctl = FindControl(p)) {
+                // Until the controls have windows of their own, their frame stands in their place.
+                const int top = Y - ctl->Height - scrollY;
+                FormControlRect(canvas, x, top, x + ctl->Width, top + ctl->Height, false);
+                ctl->ShowIt = true;
+                x += ctl->Width;
+            }
+            atLineStart = false;
+            ++p;
+            continue;
+        }
+        // A text run: to the next font change, object, selection boundary or the line's end.
+        int n = end - p;
+        if (fi + 1 < Fonts.Count()) n = std::min(n, Fonts[fi + 1]->StartPos - p);
+        for (int k = p + 1; k < p + n; ++k)
+            if (Text[static_cast<size_t>(k)] == ImageMarker || Text[static_cast<size_t>(k)] == ControlMarker) {
+                n = k - p;
+                break;
+            }
+        n = std::max(n, 1);
+        bool selected = false;
+        if (selecting) {
+            int toBoundary = 32000;
+            if (p >= SB && p < SE) {
+                selected = true;
+                toBoundary = SE - p;
+            } else if (p < SB) {
+                toBoundary = SB - p;
+            }
+            n = std::min(n, toBoundary);
+        }
+        if (selected) {
+            canvas.BrushStyle = bsSolid;
+            canvas.BrushColor = f->Font.Color;
+            canvas.Font.Color = Owner->Background;
+        }
+        if (Owner->Printing) {
+            if (static_cast<unsigned>(canvas.NumColors()) < 3) canvas.Font.Color = clBlack;
+            if ((ColorToRGB(canvas.Font.Color) & 0xE0E0) == 0xE0E0) canvas.Font.Color = 0x02A0A0A0;
+        }
+        const std::string_view run(Text.data() + p, static_cast<size_t>(n));
+        canvas.TextAlign = taBaseline;
+        if (pre) {
+            const TRect r{X, Y - L.LineHt - scrollY, X + indents.ClipWidth, Y - scrollY};
+            canvas.TextRect(r, x - overhang / 2, Y - descent - scrollY, run, selected);
+        } else {
+            int shift = 0;
+            if (f->VShift == vsSub) shift = f->Descent / 2 + 1;
+            else if (f->VShift == vsSup) shift = -(f->LineSpacing / 3);
+            canvas.TextOut(x - overhang / 2, Y - descent + shift - scrollY, run, selected);
+        }
+        x += GetXExtent(canvas, run.data(), n) - overhang;
+        atLineStart = false;
+        p += n;
+    }
+}
+
+int TSection::FindCountThatFits(TTextMeasurer& m, int width, int start, int count) const {
+    int w = 0, counted = 0;
+    int i = start;
+    const int end = start + count;
+    while (i < end) {
+        const char c = Text[static_cast<size_t>(i)];
+        if (c == ImageMarker || c == ControlMarker) {
+            int add = 0;
+            if (c == ImageMarker) {
+                const TImageObj* img = FindImage(i);
+                if (img && !img->Floating()) add = img->ImageWidth;
+            } else if (const TFormControlObj* ctl = FindControl(i)) {
+                add = ctl->Width;
+            }
+            if (w + add > width) return counted;
+            w += add;
+            ++counted;
+            ++i;
+            continue;
+        }
+        int fi;
+        TFontObj* f = Fonts.EntryAt(i, fi);
+        f->Refresh(m);
+        int runEnd = end;
+        if (fi + 1 < Fonts.Count()) runEnd = std::min(runEnd, Fonts[fi + 1]->StartPos);
+        int k = i;
+        while (k < runEnd && Text[static_cast<size_t>(k)] != ImageMarker && Text[static_cast<size_t>(k)] != ControlMarker) ++k;
+        const int runLen = k - i;
+        const int fit = f->FM->CountFit(Text.data() + i, runLen, width - w + f->Overhang);
+        counted += fit;
+        if (fit < runLen) return counted;
+        w += f->FM->TextWidth(Text.data() + i, runLen) - f->Overhang;
+        i = k;
+    }
+    return counted;
+}
+
+int TSection::LineAt(int Y, int& lineTop) const {
+    int top = 0;
+    for (int i = 0; i < static_cast<int>(Lines.size()); ++i) {
+        const int bottom = top + Lines[static_cast<size_t>(i)].FullHeight();
+        if (bottom > Y) {
+            lineTop = top;
+            return i;
+        }
+        top = bottom;
+    }
+    return -1;
+}
+
+int TSection::FindCursor(TTextMeasurer& m, int X, int Y, int& XR, int& YR, int& caretHt, TCell*&, bool& inText) {
+    int lineTop = 0;
+    const int li = LineAt(Y, lineTop);
+    if (li < 0) return -1;
+    const LineRec& L = Lines[static_cast<size_t>(li)];
+    inText = true;
+    caretHt = L.LineHt;
+    YR = lineTop + L.SpaceBefore;
+    if (X < L.DrawX) {
+        inText = false;
+        return FirstPos + L.Start;
+    }
+    const int d = X - L.DrawX;
+    int n = FindCountThatFits(m, d, L.Start, L.Ln);
+    const int w = FindTextWidth(m, L.Start, n, false);
+    XR = L.DrawX + w;
+    if (n < L.Ln) {
+        const int c = FindTextWidth(m, L.Start + n, 1, false);
+        if (d > w + c / 2) {
+            XR += c;
+            ++n;
+        }
+    } else {
+        inText = false;
+    }
+    return FirstPos + L.Start + n;
+}
+
+bool TSection::GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl) {
+    if (!Images.empty()) {
+        int IX = 0, IY = 0;
+        if (TImageObj* img = ImageAt(Images, X, Y + Top, IX, IY)) {
+            if (img->MyFormControl) {
+                formControl = img->MyFormControl;
+                return true;
+            }
+            if (img->UseMap && Owner)
+                for (const auto& map : Owner->ImageMaps)
+                    if (map->MapName == img->MapName) return map->GetURL(IX, IY, urlTarg);
+            int fi;
+            const TFontObj* f = Fonts.EntryAt(img->Pos, fi);
+            if (f && f->IsLink()) {
+                urlTarg = f->Link;
+                if (img->IsMap) urlTarg.URL += Fmt("?%d,%d", IX, IY);
+                return true;
+            }
+            return false;
+        }
+    }
+    int lineTop = 0;
+    const int li = LineAt(Y, lineTop);
+    if (li < 0) return false;
+    const LineRec& L = Lines[static_cast<size_t>(li)];
+    if (X < L.DrawX) return false;
+    const int n = FindCountThatFits(m, X - L.DrawX, L.Start, L.Ln);
+    if (n >= L.Ln) return false;
+    int fi;
+    const TFontObj* f = Fonts.EntryAt(L.Start + n, fi);
+    if (!f || !f->IsLink()) return false;
+    urlTarg = f->Link;
+    return true;
+}
+
+bool TSection::PtInObject(int X, int Y, TImageObj*& obj, int& IX, int& IY) {
+    if (Images.empty()) return false;
+    obj = ImageAt(Images, X, Y + Top, IX, IY);
+    return obj != nullptr;
 }

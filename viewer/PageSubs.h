@@ -158,6 +158,11 @@ public:
     static TStream* WaitStream();
     // Turns a relative source name into a file name (the viewer's HTMLExpandFilename).
     std::function<std::string(const std::string&)> ExpandFilename;
+    // The viewer's form call-back: a form was submitted with these values; the handler owns
+    // Results. Unset when the viewer has no form-submit handler.
+    std::function<void(const std::string& Action, const std::string& Target, const std::string& EncType,
+                       const std::string& Method, std::unique_ptr<TStringList> Results)>
+        SubmitEvent;
 
     void Clear();
     void SetDefaults(const std::string& face, const std::string& preFace, int size, TColor color, TColor linkColor,
@@ -221,12 +226,29 @@ public:
     void UpdateFonts() override;
     void Dump(std::string& out, int depth, bool layout) const override;
 
+    // Painting: the block's top at document y Y, its cell's left edge at X (paint coordinates);
+    // sets each line's DrawX/DrawY, which the hit tests below read. Returns Y + Height.
+    int Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) override;
+    // Hit tests: X in paint coordinates, Y relative to the block's top.
+    bool GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl) override;
+    bool PtInObject(int X, int Y, TImageObj*& obj, int& IX, int& IY) override;
+    // The character position at the point, -1 below the last line. XR is set only for a point at
+    // or right of the line's start; in-text is false left of the line and past its end.
+    int FindCursor(TTextMeasurer& m, int X, int Y, int& XR, int& YR, int& caretHt, TCell*& cell, bool& inText) override;
+    // How many of count characters from start fit in width (objects count one each).
+    int FindCountThatFits(TTextMeasurer& m, int width, int start, int count) const;
+
     TImageObj* FindImage(int pos) const;
     TFormControlObj* FindControl(int pos) const;
     // Width of count characters from start (trailing blanks dropped when asked, leaving one).
     int FindTextWidth(TTextMeasurer& m, int start, int count, bool dropTrailingBlanks) const;
 
 protected:
+    void DrawLine(TCanvas& canvas, int I, IndentManager& indents, int X, int Y, int SB, int SE);
+    void DrawRuns(TCanvas& canvas, LineRec& line, IndentManager& indents, int X, int Y, int SB, int SE);
+    void DrawListMarker(TCanvas& canvas, const LineRec& line, int X, int Y);
+    // The line containing Y (relative to the block's top), and that line's top; -1 when none.
+    int LineAt(int Y, int& lineTop) const;
     void RefreshFonts(TTextMeasurer& m);
     int CountFitting(TTextMeasurer& m, int width, int start, int count) const;
     void PlaceFloat(TImageObj* img, IndentManager& indents, int y);
@@ -234,6 +256,11 @@ protected:
     virtual std::string DumpExtra() const { return std::string(); }
     bool FAllFloats = true;   // everything so far is floating images
 };
+
+// The marker text of a numbered list item: the number in the numbering type ('a', 'A', 'i',
+// 'I' or decimal) and a full stop. Letters stop at z; roman numerals at XX; a number below 1 is
+// written in decimal.
+std::string ListNumberText(int number, char numType);
 
 // The text dump: one line per block, per font run (with its text), per image and control, and
 // with layout one line per output line with its position.

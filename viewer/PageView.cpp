@@ -1,0 +1,898 @@
+#include "PageView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "PageObjects.h"
+#include "PagePaths.h"
+#include "platform/Messages.h"
+#include "platform/Win1252.h"
+
+namespace {
+
+void RegisterViewerCursors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCursor(crLinkHand, QCursor(Qt::PointingHandCursor));
+    RegisterCursor(crTextCursor, QCursor(Qt::IBeamCursor));
+}
+
+// Shows the hourglass for one load and restores the screen cursor after it.
+class TBusyCursor {
+public:
+    TBusyCursor() : FSaved(ScreenCursor()) { SetScreenCursor(crHourGlass); }
+    ~TBusyCursor() { SetScreenCursor(FSaved); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    TCursor FSaved;
+};
+
+bool IsWordChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+           (u >= 192 && u != 215 && u != 247);
+}
+
+}  // namespace
+
+// ---- TPaintPanel --------------------------------------------------------------------------
+
+TPaintPanel::TPaintPanel(TPageViewer* viewer) : QWidget(viewer), Viewer(viewer) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintPanel::paintEvent(QPaintEvent* e) {
+    if (Viewer->FLayingOut) return;
+    const QRect clip = e->rect();
+    const QImage image = Viewer->PaintClip(clip);
+    if (image.isNull()) return;   // no memory for the off-screen picture: nothing drawn
+    QPainter p(this);
+    p.drawImage(clip.topLeft(), image);
+}
+
+void TPaintPanel::mousePressEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    Viewer->HTMLMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TPaintPanel::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    Viewer->HTMLMouseMove(e->buttons(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TPaintPanel::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    Viewer->HTMLMouseUp(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        Viewer->HTMLDoubleClick(pt.x(), pt.y());
+    else
+        Viewer->HTMLMouseDown(e->button(), e->modifiers(), pt.x(), pt.y());
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectionList(this) {
+    RegisterViewerCursors();
+    FPaintPanel = new TPaintPanel(this);
+    setViewport(FPaintPanel);
+    resize(150, 150);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(VSmallChange);
+    horizontalScrollBar()->setSingleStep(HSmallChange);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    ApplyBorder();
+    SetWidgetCursor(FPaintPanel, crTextCursor);
+    FSectionList.ExpandFilename = [this](const std::string& name) { return HTMLExpandFilename(name); };
+    FSectionList.OnBackgroundChanged = [this](TSectionList*) { FPaintPanel->update(); };
+    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
+                             FDefBackground);
+    FAutoScrollTimer.setInterval(AutoScrollInterval);
+    connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+}
+
+TPageViewer::~TPageViewer() {
+    FAutoScrollTimer.stop();
+    FSectionList.Clear();
+}
+
+void TPageViewer::ApplyBorder() {
+    if (FBorderStyle == htNone) {
+        setFrameStyle(QFrame::NoFrame);
+    } else {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+}
+
+int TPageViewer::BarSize() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+int TPageViewer::PanelWidth() const { return FPaintPanel->width(); }
+int TPageViewer::PanelHeight() const { return FPaintPanel->height(); }
+
+void TPageViewer::SetProcessing(bool value) {
+    if (FProcessing == value) return;
+    FProcessing = value;
+    if (OnProcessing) OnProcessing(this, value);
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+TParseCallbacks TPageViewer::Callbacks() {
+    TParseCallbacks cb;
+    cb.Sender = this;
+    cb.Meta = [this](TObject* s, const std::string& h, const std::string& n, const std::string& c) {
+        MetaCallback(s, h, n, c);
+    };
+    cb.Sound = OnSoundRequest;
+    cb.Include = OnInclude;
+    cb.Script = OnScript;
+    return cb;
+}
+
+void TPageViewer::MetaCallback(TObject*, const std::string& HttpEq, const std::string& Name,
+                               const std::string& Content) {
+    if (OnMeta) OnMeta(this, HttpEq, Name, Content);
+    if (!OnMetaRefresh || !AnsiSameText(HttpEq, "refresh")) return;
+    const size_t semi = Content.find(';');
+    const int delay = semi == std::string::npos ? -1 : StrToIntDef(Trim(Content.substr(0, semi)), -1);
+    if (delay < 1) return;
+    const size_t p = LowerCase(Content).find("url=");
+    if (p == std::string::npos) return;
+    FRefreshURL = Content.substr(p + 4);
+    FRefreshDelay = delay;
+}
+
+void TPageViewer::PrepareLoad() {
+    FSectionList.Clear();
+    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
+                             FDefBackground);
+    FNameList.clear();
+    FCaretPos = 0;
+    FSelAnchor = -1;
+}
+
+void TPageViewer::AfterLoad(const TParseResult& r) {
+    FTitle = r.Title;
+    FBase = r.Base.empty() ? FBaseEx : r.Base;
+    FBaseTarget = r.BaseTarget;
+    FSectionList.GetBackgroundImage();
+    DoLayout();
+}
+
+void TPageViewer::LoadFile(const std::string& FileName, uint8_t Kind) {
+    TBusyCursor busy;
+    std::string name = FileName, dest;
+    const size_t hash = name.find('#');
+    if (hash != std::string::npos) {
+        dest = name.substr(hash + 1, 255);
+        name.erase(hash);
+    }
+    FRefreshDelay = 0;
+    SetProcessing(true);
+    try {
+        if (!FileExists(name)) throw EInOutError("Can't locate file: " + name);
+        PrepareLoad();
+        TParseResult r;
+        if (Kind == ftHTML) {
+            if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+            r = ParseHtmlFile(FSectionList, &FNameList, name, Callbacks());
+        } else if (Kind == ftImage) {
+            const std::string tag = ("<img src=\"" + name + "\">").substr(0, 255);
+            r = ParseHtmlBuffer(FSectionList, &FNameList, tag.data(), static_cast<int>(tag.size()), Callbacks());
+        } else {
+            ParseTextFile(FSectionList, &FNameList, name);
+        }
+        const std::string previous = FCurrentFile;
+        FCurrentFile = ExpandFileName(name);
+        FFileType = Kind;
+        AfterLoad(r);
+        if (dest.empty()) {
+            if (FCurrentFile != previous) {
+                ScrollTo(0);
+                SetHScroll(0);
+            } else {
+                ScrollTo(Position());   // the same file again: the position stays, re-clamped
+            }
+        } else {
+            PositionTo(dest);
+        }
+    } catch (...) {
+        FPaintPanel->update();
+        SetProcessing(false);
+        throw;
+    }
+    FPaintPanel->update();
+    SetProcessing(false);
+    if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
+}
+
+void TPageViewer::LoadFromFile(const std::string& FileName) {
+    if (FProcessing || FileName.empty()) return;
+    const std::string oldFile = FCurrentFile, oldTitle = FTitle;
+    const uint8_t oldType = FFileType;
+    const TPositionCode oldPos = GetPositionCode();
+    LoadFile(FileName, ftHTML);
+    if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
+}
+
+void TPageViewer::LoadTextFile(const std::string& FileName) {
+    if (FProcessing || FileName.empty()) return;
+    const std::string oldFile = FCurrentFile, oldTitle = FTitle;
+    const uint8_t oldType = FFileType;
+    const TPositionCode oldPos = GetPositionCode();
+    LoadFile(FileName, ftText);
+    if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
+}
+
+void TPageViewer::LoadImageFile(const std::string& FileName) {
+    if (FProcessing || FileName.empty()) return;
+    const std::string oldFile = FCurrentFile, oldTitle = FTitle;
+    const uint8_t oldType = FFileType;
+    const TPositionCode oldPos = GetPositionCode();
+    LoadFile(FileName, ftImage);
+    if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
+}
+
+void TPageViewer::LoadFromSource(const std::function<TParseResult(const TParseCallbacks&)>& parse) {
+    if (FProcessing) return;
+    TBusyCursor busy;
+    SetProcessing(true);
+    FRefreshDelay = 0;
+    try {
+        PrepareLoad();
+        if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+        const TParseResult r = parse(Callbacks());
+        AfterLoad(r);
+        ScrollTo(0);
+        SetHScroll(0);
+    } catch (...) {
+        FCurrentFile.clear();
+        FPaintPanel->update();
+        SetProcessing(false);
+        throw;
+    }
+    FPaintPanel->update();
+    FCurrentFile.clear();
+    SetProcessing(false);
+    if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
+}
+
+void TPageViewer::LoadFromBuffer(const char* Buffer, int BuffSize) {
+    LoadFromSource([&](const TParseCallbacks& cb) {
+        return ParseHtmlBuffer(FSectionList, &FNameList, Buffer, std::max(0, BuffSize), cb);
+    });
+}
+
+void TPageViewer::LoadStrings(const TStringList& Strings) {
+    LoadFromSource([&](const TParseCallbacks& cb) { return ParseHtmlStrings(FSectionList, &FNameList, Strings, cb); });
+}
+
+void TPageViewer::LoadFromStream(TStream& Stream) {
+    LoadFromSource([&](const TParseCallbacks& cb) { return ParseHtmlStream(FSectionList, &FNameList, Stream, cb); });
+}
+
+bool TPageViewer::PositionTo(const std::string& Dest) {
+    std::string name = Dest;
+    if (!name.empty() && name[0] == '#') name.erase(0, 1);
+    name = UpperCase(name);
+    for (const auto& [anchor, block] : FNameList) {
+        if (anchor != name || !block) continue;
+        ScrollTo(block->Top);
+        SetHScroll(0);
+        return true;
+    }
+    return false;
+}
+
+void TPageViewer::Clear() {
+    if (FProcessing) return;
+    FSectionList.Clear();
+    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
+                             FDefBackground);
+    FNameList.clear();
+    FBase.clear();
+    FBaseTarget.clear();
+    FTitle.clear();
+    FMaxVertical = 0;
+    FScrollWidth = 0;
+    verticalScrollBar()->setRange(0, 0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FSectionList.SetScrollY(0);
+    FCaretPos = 0;
+    FSelAnchor = -1;
+    if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+    FPaintPanel->update();
+}
+
+void TPageViewer::Reformat() {
+    if (FProcessing) return;
+    SetProcessing(true);
+    try {
+        const TPositionCode code = GetPositionCode();
+        DoLayout();
+        SetPositionCode(code);
+    } catch (...) {
+        SetProcessing(false);
+        throw;
+    }
+    SetProcessing(false);
+    FPaintPanel->update();
+}
+
+// ---- links and history --------------------------------------------------------------------
+
+void TPageViewer::HotSpotClick() {
+    bool handled = false;
+    if (OnHotSpotClick) OnHotSpotClick(this, FURL, handled);
+    if (handled) return;
+    const TPositionCode oldPos = GetPositionCode();
+    if (!FURL.empty() && FURL[0] == '#') {
+        if (PositionTo(FURL)) AddToHistory(FCurrentFile, FTitle, FFileType, oldPos);
+        return;
+    }
+    std::string file = FURL, dest;
+    const size_t hash = file.find('#');
+    if (hash != std::string::npos) {
+        dest = file.substr(hash);
+        file.erase(hash);
+    }
+    file = HTMLExpandFilename(file);
+    const std::string ext = UpperCase(ExtractFileExt(file)).substr(0, 5);
+    if (ext == ".HTM" || ext == ".HTML") {
+        if (file != FCurrentFile) {
+            LoadFromFile(file + dest);
+        } else if (PositionTo(dest)) {
+            AddToHistory(FCurrentFile, FTitle, ftHTML, oldPos);
+        }
+    } else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" || ext == ".PNG") {
+        LoadImageFile(file);
+    }
+}
+
+std::string TPageViewer::HTMLExpandFilename(const std::string& Filename) {
+    const std::string name = HTMLServerToDos(Trim(Filename), FServerRoot);
+    if (!name.empty() && name[0] == '/') return ExpandFileName(name);
+    if (AnsiSameText(FBase, "DosPath")) return name;
+    if (FBase.empty()) {
+        const std::string folder = FCurrentFile.empty() ? std::string() : ExtractFilePath(FCurrentFile);
+        return ExpandFileName(folder + name);
+    }
+    return ExpandFileName(HTMLToDos(FBase) + name);
+}
+
+void TPageViewer::AddToHistory(const std::string& OldFile, const std::string& OldTitle, uint8_t OldType,
+                               const TPositionCode& OldPos) {
+    const TPositionCode current = GetPositionCode();
+    if (FHistoryMaxCount == 0 || FCurrentFile.empty()) return;
+    if (OldFile == FCurrentFile && OldType == FFileType && OldPos == current) return;
+    if (FHistory.Count() > 0 && !OldFile.empty()) {
+        FHistory.Put(FHistoryIndex, OldFile);
+        FTitleHistory.Put(FHistoryIndex, OldTitle);
+        FPositionHistory[static_cast<size_t>(FHistoryIndex)] = TPositionRec{OldPos, OldType};
+        for (int i = 0; i < FHistoryIndex; ++i) {
+            FHistory.Delete(0);
+            FTitleHistory.Delete(0);
+            FPositionHistory.erase(FPositionHistory.begin());
+        }
+    }
+    FHistoryIndex = 0;
+    FHistory.Insert(0, FCurrentFile);
+    FTitleHistory.Insert(0, FTitle);
+    FPositionHistory.insert(FPositionHistory.begin(), TPositionRec{current, FFileType});
+    if (FHistory.Count() > FHistoryMaxCount) {
+        FHistory.Delete(FHistoryMaxCount);
+        FTitleHistory.Delete(FHistoryMaxCount);
+        FPositionHistory.erase(FPositionHistory.begin() + FHistoryMaxCount);
+    }
+    if (OnHistoryChange) OnHistoryChange(this);
+}
+
+void TPageViewer::ClearHistory() {
+    const bool had = FHistory.Count() > 0;
+    FHistory.Clear();
+    FTitleHistory.Clear();
+    FPositionHistory.clear();
+    FHistoryIndex = 0;
+    if (had && OnHistoryChange) OnHistoryChange(this);
+}
+
+// ---- forms --------------------------------------------------------------------------------
+
+void TPageViewer::SetOnFormSubmit(TFormSubmitEvent e) {
+    OnFormSubmit = std::move(e);
+    if (OnFormSubmit)
+        FSectionList.SubmitEvent = [this](const std::string& a, const std::string& t, const std::string& en,
+                                          const std::string& m, std::unique_ptr<TStringList> r) {
+            FormSubmitCallback(a, t, en, m, std::move(r));
+        };
+    else
+        FSectionList.SubmitEvent = nullptr;
+}
+
+void TPageViewer::FormSubmitCallback(const std::string& Action, const std::string& Target, const std::string& EncType,
+                                     const std::string& Method, std::unique_ptr<TStringList> Results) {
+    if (!OnFormSubmit) return;
+    // The event runs after the mouse handling that caused it; the posted call holds its own
+    // copies, and a viewer freed before it runs drops it (and the results with it).
+    auto results = std::make_shared<std::unique_ptr<TStringList>>(std::move(Results));
+    PostToUiThread(
+        [this, Action, Target, EncType, Method, results] {
+            if (OnFormSubmit) OnFormSubmit(this, Action, Target, EncType, Method, std::move(*results));
+        },
+        this);
+}
+
+void TPageViewer::SetOnBitmapRequest(TGetBitmapEvent e) { FSectionList.OnBitmapRequest = std::move(e); }
+void TPageViewer::SetOnImageRequest(TGetImageEvent e) { FSectionList.OnImageRequest = std::move(e); }
+
+// ---- properties ---------------------------------------------------------------------------
+
+void TPageViewer::SetViewImages(bool value) {
+    if (value == FSectionList.ImagesShown) return;
+    FSectionList.ImagesShown = value;
+    if (FProcessing) return;
+    TBusyCursor busy;
+    SetProcessing(true);
+    try {
+        if (FSectionList.Count() > 0) {
+            FSectionList.BackgroundLoaded = false;
+            FSectionList.GetBackgroundImage();
+            const TPositionCode code = GetPositionCode();
+            DoLayout();
+            SetPositionCode(code);
+        }
+    } catch (...) {
+        SetProcessing(false);
+        throw;
+    }
+    SetProcessing(false);
+    FPaintPanel->update();
+}
+
+void TPageViewer::SetDefBackground(TColor value) {
+    if (FProcessing) return;
+    FDefBackground = value;
+    FSectionList.ApplyBackground(value);
+    FPaintPanel->update();
+}
+
+void TPageViewer::SetBorderStyle(THTMLBorderStyle value) {
+    FBorderStyle = value;
+    ApplyBorder();
+    update();
+}
+
+void TPageViewer::SetHistoryMaxCount(int value) {
+    if (value < 0 || value == FHistoryMaxCount) return;
+    if (value < FHistoryMaxCount) ClearHistory();
+    FHistoryMaxCount = value;
+}
+
+void TPageViewer::RefreshFontsAndReformat() {
+    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
+                             FSectionList.Background);
+    if (FSectionList.Count() > 0) Reformat();
+    FPaintPanel->update();
+}
+
+void TPageViewer::SetDefFontName(const std::string& value) {
+    if (FProcessing || AnsiSameText(value, FDefFontName)) return;
+    FDefFontName = value.substr(0, 33);
+    RefreshFontsAndReformat();
+}
+
+void TPageViewer::SetDefPreFontName(const std::string& value) {
+    if (FProcessing || AnsiSameText(value, FDefPreFontName)) return;
+    FDefPreFontName = value.substr(0, 33);
+    RefreshFontsAndReformat();
+}
+
+void TPageViewer::SetDefFontSize(int value) {
+    if (FProcessing) return;
+    FDefFontSize = std::max(6, value);
+    RefreshFontsAndReformat();
+}
+
+void TPageViewer::SetDefFontColor(TColor value) {
+    if (FProcessing) return;
+    FDefFontColor = value;
+    FSectionList.FontColor = value;
+}
+
+void TPageViewer::SetDefHotSpotColor(TColor value) {
+    if (FProcessing) return;
+    FDefHotSpotColor = value;
+    FSectionList.HotSpotColor = value;
+    FPaintPanel->update();
+}
+
+void TPageViewer::SetCharSet(uint8_t value) {
+    if (FProcessing) return;
+    FCharSet = value;
+    FSectionList.Charset = value;
+    RefreshFontsAndReformat();
+}
+
+void TPageViewer::SetImageCacheCount(int value) { FImageCacheCount = std::clamp(value, 0, 20); }
+
+void TPageViewer::SetNoSelect(bool value) {
+    FNoSelect = value;
+    if (value) {
+        FSectionList.SelStart = FSectionList.SelEnd = -1;
+        FPaintPanel->update();
+    }
+}
+
+void TPageViewer::SetScrollBars(TScrollStyle value) {
+    FScrollBars = value;
+    if (!FProcessing) DoScrollBars();
+}
+
+void TPageViewer::SetMarginWidth(int value) {
+    if (value < 0 || value > 50 || FProcessing || value == FMarginWidth) return;
+    FMarginWidth = value;
+    TBusyCursor busy;
+    Reformat();
+}
+
+void TPageViewer::SetMarginHeight(int value) {
+    if (value < 0 || value > 50 || FProcessing || value == FMarginHeight) return;
+    FMarginHeight = value;
+    TBusyCursor busy;
+    Reformat();
+}
+
+void TPageViewer::SetServerRoot(const std::string& value) {
+    FServerRoot = Trim(value);
+    if (!FServerRoot.empty() && (FServerRoot.back() == '/' || FServerRoot.back() == '\\')) FServerRoot.pop_back();
+}
+
+int TPageViewer::SelLength() { return FSectionList.SelectionLength(); }
+
+void TPageViewer::SetSelLength(int value) {
+    if (value != 0) return;
+    FSectionList.SelEnd = FSectionList.SelStart;
+    FPaintPanel->update();
+}
+
+// ---- layout and scroll bars ---------------------------------------------------------------
+
+void TPageViewer::DoLayout() {
+    FLayingOut = true;
+    FScrollWidth = 0;
+    const int allowance = FBorderStyle == htNone ? 1 : 3;
+    int curs = 0;
+    try {
+        if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+            const int w = width() - BarSize() - allowance - 2 * FMarginWidth;
+            FMaxVertical = FSectionList.DoLogic(FMeasurer, FMarginHeight, w, FScrollWidth, curs) + 2 * FMarginHeight;
+        } else {
+            const int w = width() - allowance - 2 * FMarginWidth;
+            FMaxVertical = FSectionList.DoLogic(FMeasurer, FMarginHeight, w, FScrollWidth, curs) + FMarginHeight;
+        }
+        DoScrollBars();
+    } catch (...) {
+        FLayingOut = false;
+        throw;
+    }
+    FLayingOut = false;
+    FLastWidth = width();
+}
+
+void TPageViewer::DoScrollBars() {
+    FScrollWidth = std::min(FScrollWidth, 2000);
+    const int bar = BarSize(), border = BorderWidth();
+    const int CW = width(), CH = height();
+    const bool vAllowed = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    const bool hAllowed = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const int wide = 2 * FMarginWidth + FScrollWidth;
+    const bool needV = vAllowed && (FMaxVertical > CH - 2 || (hAllowed && FMaxVertical > CH - 2 - bar && wide > CW - bar));
+    const bool needH = hAllowed && (wide > CW || (needV && wide > CW - bar));
+    setVerticalScrollBarPolicy(needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int W = CW - (needV ? bar : 0);
+    const int panelW = PanelWidth();
+    const int panelH = PanelHeight();
+    QScrollBar* h = horizontalScrollBar();
+    const int hMax = std::max(0, std::max(wide, W - 2 * border));
+    h->setPageStep(std::max(1, W - 20));
+    h->setRange(0, std::max(0, hMax - panelW));
+    QScrollBar* v = verticalScrollBar();
+    v->setPageStep(std::max(1, panelH - VSmallChange));
+    v->setRange(0, std::max(0, FMaxVertical - panelH));
+    FSectionList.SetScrollY(v->value());
+}
+
+int TPageViewer::Position() const { return verticalScrollBar()->value(); }
+int TPageViewer::HScrollPosition() const { return horizontalScrollBar()->value(); }
+
+void TPageViewer::ScrollTo(int Y) {
+    Y = std::max(0, std::min(Y, FMaxVertical - PanelHeight()));
+    QScrollBar* v = verticalScrollBar();
+    if (v->value() != Y) {
+        v->setValue(Y);   // scrollContentsBy moves the picture
+    } else if (FSectionList.ScrollY != Y) {
+        FSectionList.SetScrollY(Y);
+        FPaintPanel->update();
+    }
+}
+
+void TPageViewer::SetHScroll(int x) {
+    QScrollBar* h = horizontalScrollBar();
+    h->setValue(std::clamp(x, 0, h->maximum()));
+    FPaintPanel->update();
+}
+
+void TPageViewer::scrollContentsBy(int dx, int dy) {
+    FSectionList.SetScrollY(verticalScrollBar()->value());
+    // One line moves what is on the screen and paints only the uncovered strip.
+    if (dx == 0 && std::abs(dy) == VSmallChange)
+        FPaintPanel->scroll(0, dy);
+    else
+        FPaintPanel->update();
+}
+
+TPositionCode TPageViewer::GetPositionCode() const {
+    const int pos = Position();
+    int top = 0;
+    for (int i = 0; i < FSectionList.Count(); ++i) {
+        const int h = FSectionList[i]->Height;
+        if (pos < top + h || i == FSectionList.Count() - 1) return TPositionCode{i, pos - top};
+        top += h;
+    }
+    return TPositionCode{};
+}
+
+void TPageViewer::SetPositionCode(const TPositionCode& code) {
+    if (code.Index < 0 || code.Offset < 0 || code.Index >= FSectionList.Count()) return;
+    ScrollTo(FSectionList.SectionTop(code.Index) + code.Offset);
+}
+
+void TPageViewer::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    if (width() != FLastWidth && !FProcessing) {
+        Reformat();
+        FLastWidth = width();
+    } else {
+        DoScrollBars();
+    }
+    if (PanelHeight() <= FMaxVertical)
+        ScrollTo(Position());
+    else
+        SetPositionCode(TPositionCode{0, 0});
+    SetHScroll(HScrollPosition());
+}
+
+// ---- painting -----------------------------------------------------------------------------
+
+QImage TPageViewer::PaintClip(const QRect& clip) {
+    QImage image(clip.size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    QPainter painter(&image);
+    painter.translate(-clip.topLeft());
+    TQtCanvas canvas(painter, FMeasurer);
+    // The page background, its tiles anchored at the document's origin.
+    canvas.BrushStyle = bsSolid;
+    canvas.BrushColor = FSectionList.Background;
+    canvas.FillRect(FromQRect(clip));
+    if (FSectionList.ImagesShown) {
+        if (const QImage* bg = FSectionList.GetBackgroundImage(); bg && !bg->isNull())
+            canvas.TileImage(*bg, FromQRect(clip), TPoint{0, -FSectionList.ScrollY});
+    }
+    HTMLPaint(canvas, clip);
+    return image;
+}
+
+void TPageViewer::HTMLPaint(TCanvas& canvas, const QRect& clip) {
+    const TRect r{FMarginWidth, clip.top(), PanelWidth(), clip.bottom() + 1};
+    canvas.Font = TFontData{FDefFontName, FDefFontSize, FDefFontColor, 0, FCharSet};
+    FSectionList.Draw(canvas, r, FMarginWidth - HScrollPosition(), PanelWidth() - FMarginWidth, FMarginHeight);
+}
+
+bool TPageViewer::viewportEvent(QEvent* e) {
+    // Painting and the mouse are the panel's own; the scroll area adds nothing to them.
+    switch (e->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return false;
+    default:
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+void TPageViewer::keyPressEvent(QKeyEvent* e) {
+    QScrollBar* v = verticalScrollBar();
+    int pos = Position();
+    bool vertical = true;
+    switch (e->key()) {
+    case Qt::Key_PageUp: pos -= v->pageStep(); break;
+    case Qt::Key_PageDown: pos += v->pageStep(); break;
+    case Qt::Key_Up: pos -= VSmallChange; break;
+    case Qt::Key_Down: pos += VSmallChange; break;
+    case Qt::Key_Home: pos = 0; break;
+    case Qt::Key_End: pos = FMaxVertical; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        vertical = false;
+        const int step = e->key() == Qt::Key_Left ? -HSmallChange : HSmallChange;
+        SetHScroll(HScrollPosition() + step);
+        break;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    if (vertical) ScrollTo(pos);
+    e->accept();
+}
+
+// ---- mouse --------------------------------------------------------------------------------
+
+void TPageViewer::HTMLMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+    setFocus(Qt::MouseFocusReason);
+    FHotSpotClickPending = false;
+    if (Button != Qt::LeftButton) return;
+    FLeftButtonDown = true;
+    FSelecting = true;
+    FAutoScrollPoint = QPoint(X, Y);
+    int XR = 0, YR = 0, caretHt = 0;
+    TCell* cell = nullptr;
+    bool inText = false;
+    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    if (i < 0) return;
+    if (FSectionList.SelEnd > FSectionList.SelStart) FPaintPanel->update();
+    FSectionList.SelStart = FSectionList.SelEnd = i;
+    FSelAnchor = i;
+    FCaretPos = i;
+}
+
+void TPageViewer::ExtendSelection(int X, int Y) {
+    if (FNoSelect || !FSelecting || FSelAnchor < 0) return;
+    Y = std::clamp(Y, 0, height());
+    int XR = 0, YR = 0, caretHt = 0;
+    TCell* cell = nullptr;
+    bool inText = false;
+    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    if (i < 0 || i == FCaretPos) return;
+    FSectionList.SelStart = std::min(i, FSelAnchor);
+    FSectionList.SelEnd = std::max(i, FSelAnchor);
+    FCaretPos = i;
+    FPaintPanel->update();
+}
+
+void TPageViewer::HTMLMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) {
+    const int docY = Y + Position();
+    TUrlTarget link;
+    TFormControlObj* control = nullptr;
+    std::string url, target;
+    TImageObj* obj = nullptr;
+    int IX = 0, IY = 0;
+    if (FSectionList.GetURL(FMeasurer, X, docY, link, control)) {
+        SetWidgetCursor(FPaintPanel, crLinkHand);
+        if (!control) {
+            url = link.URL;
+            target = link.Target;
+        }
+    } else if ((OnImageClick || OnImageOver) && FSectionList.PtInObject(X, docY, obj, IX, IY) && obj) {
+        SetWidgetCursor(FPaintPanel, crArrow);
+        if (OnImageOver) OnImageOver(this, obj, Shift, X, Y);
+    } else {
+        int XR = 0, YR = 0, caretHt = 0;
+        TCell* cell = nullptr;
+        bool inText = false;
+        const int i = FSectionList.FindCursor(FMeasurer, X, docY, XR, YR, caretHt, cell, inText);
+        SetWidgetCursor(FPaintPanel, i >= 0 ? crTextCursor : crArrow);
+    }
+    if (url != FURL) {
+        FURL = url;
+        FTarget = target;
+        if (OnHotSpotCovered) OnHotSpotCovered(this, url);
+    }
+    if ((Buttons & Qt::LeftButton) && FLeftButtonDown) {
+        FAutoScrollPoint = QPoint(X, Y);
+        if (!FAutoScrollTimer.isActive() && (Y < 1 || Y > height())) {
+            AutoScrollStep();
+            FAutoScrollTimer.start();
+        }
+        ExtendSelection(X, Y);
+    }
+}
+
+void TPageViewer::AutoScrollStep() {
+    const int y = FAutoScrollPoint.y();
+    if (!FLeftButtonDown || (y >= 1 && y <= height())) {
+        FAutoScrollTimer.stop();
+        return;
+    }
+    int pos = Position();
+    if (y < -15) pos -= 8 * VSmallChange;
+    else if (y <= 0) pos -= VSmallChange;
+    else if (y > height() + 15) pos += 8 * VSmallChange;
+    else pos += VSmallChange;
+    ScrollTo(pos);
+    ExtendSelection(FAutoScrollPoint.x(), y);
+}
+
+void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+    const int docY = Y + Position();
+    if (OnImageClick || OnRightClick) {
+        TImageObj* obj = nullptr;
+        int IX = 0, IY = 0;
+        const bool overImage = FSectionList.PtInObject(X, docY, obj, IX, IY) && obj;
+        if (overImage && OnImageClick) OnImageClick(this, obj, Button, Shift, X, Y);
+        if (Button == Qt::RightButton && OnRightClick) {
+            TRightClickParameters params;
+            if (overImage) {
+                params.Image = obj;
+                params.ImageX = IX;
+                params.ImageY = IY;
+            }
+            TUrlTarget link;
+            TFormControlObj* control = nullptr;
+            if (FSectionList.GetURL(FMeasurer, X, docY, link, control) && !control) {
+                params.URL = link.URL;
+                params.Target = link.Target;
+            }
+            OnRightClick(this, params);
+        }
+    }
+    if (Button != Qt::LeftButton) return;
+    FAutoScrollPoint = QPoint(X, Y);
+    ExtendSelection(X, Y);
+    FSelecting = false;
+    FAutoScrollTimer.stop();
+    const bool wasDown = FLeftButtonDown;
+    FLeftButtonDown = false;
+    if (!wasDown || FSectionList.SelEnd > FSectionList.SelStart) return;
+    TUrlTarget link;
+    TFormControlObj* control = nullptr;
+    if (!FSectionList.GetURL(FMeasurer, X, docY, link, control)) return;
+    if (control) return;   // a form control's own click action belongs to the control
+    FURL = link.URL;
+    FTarget = link.Target;
+    FHotSpotClickPending = true;
+    HotSpotClick();
+}
+
+void TPageViewer::HTMLDoubleClick(int X, int Y) {
+    if (FNoSelect || FProcessing || FHotSpotClickPending) return;
+    int XR = 0, YR = 0, caretHt = 0;
+    TCell* cell = nullptr;
+    bool inText = false;
+    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    if (i < 0) return;
+    FCaretPos = i;
+    char ch = 0;
+    TSectionBase* obj = nullptr;
+    if (!FSectionList.GetChAtPos(i, ch, obj) || !IsWordChar(ch)) return;
+    TSectionBase* const line = obj;
+    int start = i, end = i + 1;
+    while (start > 0 && FSectionList.GetChAtPos(start - 1, ch, obj) && obj == line && IsWordChar(ch)) --start;
+    while (FSectionList.GetChAtPos(end, ch, obj) && obj == line && IsWordChar(ch)) ++end;
+    FSectionList.SelStart = start;
+    FSectionList.SelEnd = end;
+    FSelAnchor = start;
+    FCaretPos = end;
+    FPaintPanel->update();
+}
