@@ -163,8 +163,8 @@ TEST(Layout, PositionsRunThroughTheDocument) {
     int x, y;
     ASSERT_TRUE(d.List.CursorToXY(d.M, 5, x, y));
     EXPECT_EQ(x, 6);
-    // The first line is raised by the 23-pixel placeholder (23 - 9 above the text), then the space.
-    EXPECT_EQ(y, 14 + 12 + 14);
+    // The first line is raised by the 16-pixel placeholder (16 - 9 above the text), then the space.
+    EXPECT_EQ(y, 7 + 12 + 14);
 }
 
 TEST(Layout, FindStringIgnoresWindows1252Case) {
