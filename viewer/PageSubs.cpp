@@ -495,14 +495,16 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     indents.SetLevel(Y, ListLevel);
     StartIndent = indents.LeftIndent(Y) - indents.LfEdge;
     CharCount = Len();
-    int clearY = 0;
+    // CLEAR: the distance down to the lowest float bottom on the side(s) asked for.
+    int clearDist = 0;
     if (ClearMode) {
         int cl, cr;
         indents.GetClearY(cl, cr);
-        clearY = ClearMode == 1 ? cl : ClearMode == 2 ? cr : std::max(cl, cr);
+        const int dl = std::max(0, cl - Y - 1), dr = std::max(0, cr - Y - 1);
+        clearDist = ClearMode == 1 ? dl : ClearMode == 2 ? dr : std::max(cl - Y - 1, dr);
     }
     if (Text.empty()) {
-        const int h = clearY > Y ? clearY - Y : Fonts[0]->LineSpacing;
+        const int h = clearDist > 0 ? clearDist : Fonts[0]->LineSpacing;
         Height = PaintHeight = h;
         maxWidth = 0;
         return Height;
@@ -518,6 +520,14 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     const int len = Len();
     int y = Y;
     int pos = 0;
+    if (clearDist > 0) {
+        // An empty line (no characters) in front of the first one.
+        LineRec L;
+        L.LineHt = L.LineImgHt = clearDist;
+        L.LineIndent = indents.LeftIndent(Y) - indents.LfEdge;
+        Lines.push_back(L);
+        y += clearDist;
+    }
     while (pos < len) {
         const int lineStart = pos;
         // Floats at the start of a line are placed at once.
@@ -619,7 +629,6 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     }
     Height = y - Y;
     curs = FirstPos + len;
-    if (ClearMode && clearY - Y > Height) Height = clearY - Y;
     PaintHeight = std::max(Height, indents.ImageBottom() - Y);
     return Height;
 }

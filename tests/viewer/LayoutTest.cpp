@@ -65,9 +65,10 @@ TEST(Layout, ClearMovesBelowTheFloat) {
     TTestDoc d("<img align=left width=50 height=100>x<br clear=left>y");
     const std::string dump = d.Layout(300);
     ASSERT_EQ(d.List.Count(), 2) << dump;
-    // The float is 100 high from y 0; the clear position is one below its bottom.
+    // The float covers y 0..99; the block moves down to its bottom (an empty line of 88) and
+    // then has its line of text.
     EXPECT_EQ(d.List[1]->Top, 12);
-    EXPECT_EQ(d.List[1]->Height, 101 - 12) << dump;
+    EXPECT_EQ(d.List[1]->Height, 88 + 12) << dump;
     // The text beside the float starts right of it and its space.
     EXPECT_EQ(LinesOf(dump)[0], "line y=0 x=55 ht=12 desc=3 before=0 after=0 \"\\imgx\"") << dump;
 }
