@@ -421,7 +421,7 @@ void TGIFImage::CheckTime(const std::function<void(const TRect&)>& invalidate) {
         DisposeFrame(FCurrentFrame);
         FCurrentFrame = FCurrentFrame >= NumFrames() ? 1 : FCurrentFrame + 1;
         DrawFrame(FCurrentFrame);
-        if (invalidate && Width > 0 && Height > 0) {
+        if (invalidate && Width > 0 && Height > 0 && !FDrawRect.IsEmpty()) {
             const TFrame& f = Frame(FCurrentFrame);
             const int w = FDrawRect.Right - FDrawRect.Left, h = FDrawRect.Bottom - FDrawRect.Top;
             const int x1 = FDrawRect.Left + MulDiv(f.frLeft, w, Width);
