@@ -581,7 +581,7 @@ void THtmlParser::DoTable() {
     const int savedLevel = CurLevel;
     TCell* const savedList = SectionList;
     AddSection();
-    auto table = std::make_unique<ThtmlTable>(&Master, Attributes);
+    auto table = std::make_unique<ThtmlTable>(&Master, Attributes, Justify);
     NextSymbol();
     CurLevel = 0;
     std::unique_ptr<TCellList> row;
@@ -677,6 +677,7 @@ void THtmlParser::DoTable() {
     else closeCell();
     AddSection();
     SectionList = savedList;
+    table->ContainingCell = SectionList;
     SectionList->Add(std::move(table));
     CurrentStyle = savedStyle;
     Justify = savedJustify;
