@@ -37,17 +37,6 @@ QString Q(const char* s) { return QString::fromLatin1(s); }
 
 bool SameTextAnsi(const std::string& a, const std::string& b) { return AnsiSameText(a, b); }
 
-// Appends one line of a file to the store; a line longer than the paragraph limit goes in
-// pieces (the append operation's own errors end the load).
-void AppendLine(TParaList& store, std::string_view line) {
-    const size_t limit = static_cast<size_t>(store.ParaLengthLimit());
-    do {
-        const size_t n = std::min(line.size(), limit);
-        if (const uint16_t err = store.AppendPara(line.data(), static_cast<int32_t>(n), false)) throw EEditorError::FromCode(err);
-        line.remove_prefix(n);
-    } while (!line.empty());
-}
-
 }  // namespace
 
 // --- pure helpers ------------------------------------------------------------------------------
@@ -222,9 +211,6 @@ void TMDIChild::CreateEditMenu() {
 
 QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }
 
-bool TMDIChild::Modified() const { return Editor->Store().Modified(); }
-void TMDIChild::SetModified(bool v) { Editor->Store().SetModified(v); }
-
 std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
 
@@ -232,6 +218,7 @@ void TMDIChild::FormCreate() {
     TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
     DocumentNumber = FMain ? FMain->DocumentCounter : 0;
     SetCaption("Untitled");
+    Editor->SetFileName("Untitled");
     RealTimePreview = setup && setup->EWSplitView() && FPreview;
     const bool display = setup ? setup->DisplayImages() : true;
     if (FPreview) FPreview->SetViewImages(display);
@@ -242,7 +229,11 @@ void TMDIChild::FormCreate() {
         Editor->SetController(FMain->MainController);
     }
     if (setup) {
+        if (setup->SyntaxHighlighting())
+            Editor->SetSyntaxColors(setup->TextColor(), setup->ElementColor(), setup->EntityColor(),
+                                    setup->QuoteColor());
         Editor->SetWordWrap(setup->WordWrap());
+        Editor->SetBoldTags(setup->BoldTags());
         Editor->SetScrollBars(setup->WordWrap() ? ssVertical : ssBoth);
         UpdateWrapColumn();
 
@@ -357,63 +348,29 @@ void TMDIChild::FormClose() {
 // --- loading -----------------------------------------------------------------------------------
 
 void TMDIChild::LoadDocument(const std::string& name) {
-    const std::string bytes = ReadFileBytes(name);
-    TWaitCursor wait;
-    // DOS text when a CR comes within the first 512 bytes; UNIX text otherwise.
-    const bool dos = bytes.substr(0, 512).find('\r') != std::string::npos;
-    Editor->Clear(false);
-    TParaList& store = Editor->Store();
-    std::string_view rest(bytes);
-    if (dos) {
-        // A line ends at CR (an LF right after it belongs to the line end); Ctrl-Z ends the text.
-        const size_t eof = rest.find('\x1A');
-        if (eof != std::string_view::npos) rest = rest.substr(0, eof);
-    }
-    const char sep = dos ? '\r' : '\n';
-    while (!rest.empty()) {
-        const size_t end = rest.find(sep);
-        AppendLine(store, rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-        if (dos && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
-    }
-    FFileName = name;
-    FLineEndMode = dos ? lemDos : lemUnix;
-    store.UndoBuffer().Clear();
-    store.SetModified(false);
-    store.NotifyViews();
+    Editor->LoadFromFile(name);
+    SetModified(false);
     Editor->MoveCaret(1, 1, true, false, true);
-    Editor->viewport()->update();
 }
 
 void TMDIChild::InsertTextFile(const std::string& name) {
     if (name.empty()) return;
-    std::string bytes = ReadFileBytes(name);
     Editor->setUpdatesEnabled(false);
-    // Lines end at CR LF or LF; each inserted line is followed by a line break.
-    std::string text;
-    text.reserve(bytes.size() + 16);
-    std::string_view rest(bytes);
-    while (!rest.empty()) {
-        size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        text.append(line);
-        text.push_back('\n');
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
+    try {
+        Editor->InsertFile(name);
+    } catch (...) {
+        Editor->setUpdatesEnabled(true);
+        throw;
     }
-    const uint16_t err = Editor->InsertTextAtCaret(text);
     Editor->setUpdatesEnabled(true);
     Editor->viewport()->update();
     SetModified(true);
-    if (err) Editor->DoOnError(err);
 }
 
 void TMDIChild::LoadConvertedFile(const std::string& name) {
-    const std::string own = FFileName;
-    LoadDocument(name);
-    FFileName = own;
+    const std::string own = FileName();
+    Editor->LoadFromFile(name);
+    Editor->SetFileName(own);
     SetModified(true);
     if (RealTimePreview) RefreshPreview();
     if (Editor->WordWrap()) {
@@ -423,7 +380,19 @@ void TMDIChild::LoadConvertedFile(const std::string& name) {
 }
 
 void TMDIChild::ApplyHighlighting() {
-    // The colouring itself belongs to the HTML editor; the plain editor paints uncoloured.
+    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
+    if (setup && setup->SyntaxHighlighting()) {
+        // The value is named by the extension as the file name spells it (".HTM" is not ".htm").
+        TRegIniFile ini(Setup::GetRegistryKeyPath());
+        const std::string value = ini.ReadString("Syntax Highlighting\\Extensions", ExtractFileExt(FileName()), "1");
+        if (value != "1" && FileName() != "Untitled") {
+            const TColor t = setup->TextColor();
+            Editor->SetSyntaxColors(t, t, t, t);
+        } else {
+            Editor->SetSyntaxColors(setup->TextColor(), setup->ElementColor(), setup->EntityColor(),
+                                    setup->QuoteColor());
+        }
+    }
     Editor->viewport()->update();
 }
 
@@ -433,7 +402,7 @@ void TMDIChild::SetWordWrap(bool v) {
     UpdateWrapColumn();
 }
 
-void TMDIChild::SetBoldTags(bool) { Editor->viewport()->update(); }
+void TMDIChild::SetBoldTags(bool v) { Editor->SetBoldTags(v); }
 
 void TMDIChild::SetBusy(bool v) {
     if (!v)
@@ -460,7 +429,7 @@ void TMDIChild::EditorShowStatus(int Line, int Col) {
     TStatusLine* s = FMain->StatusLine();
     s->SetPanelText(3, IntToStr(Line) + ":" + IntToStr(Col));
     s->SetPanelText(0, Modified() ? "Modified" : "");
-    s->SetPanelText(1, FLineEndMode == lemUnix ? "Unix File" : FLineEndMode == lemDos ? "DOS File" : "");
+    s->SetPanelText(1, LineEndMode() == lemUnix ? "Unix File" : LineEndMode() == lemDos ? "DOS File" : "");
     s->repaint();
 }
 
@@ -488,37 +457,14 @@ bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
 
 // --- saving ------------------------------------------------------------------------------------
 
-void TMDIChild::WriteDocument(const std::string& name, const char* eol) {
-    TWaitCursor wait;
-    const std::string bytes = DocumentBytes(Editor->Store(), eol);
-    std::string backup;
-    if (MakeBackup && FileExists(name)) {
-        backup = ChangeFileExt(name, "." + BackupExt.substr(0, 3));
-        if (backup != name) {
-            if (FileExists(backup)) DeleteFile(backup);
-            if (!RenameFile(name, backup)) backup.clear();
-        } else {
-            backup.clear();
-        }
-    }
-    try {
-        WriteFileAtomic(name, bytes);
-    } catch (...) {
-        // The old text goes back under its own name.
-        if (!backup.empty() && !FileExists(name)) RenameFile(backup, name);
-        throw;
-    }
-    SetModified(false);
-}
-
 void TMDIChild::SaveToFileDos(const std::string& name) {
     if (name.empty()) return;
-    WriteDocument(name, "\r\n");
+    Editor->SaveToFile(name);
 }
 
 void TMDIChild::SaveToFileUnix(const std::string& name) {
     if (FDestroying || name.empty()) return;
-    WriteDocument(name, "\n");
+    Editor->SaveToFileUnix(name);
 }
 
 bool TMDIChild::TryWrite(const std::string& name, uint8_t mode) {
@@ -536,8 +482,8 @@ bool TMDIChild::TryWrite(const std::string& name, uint8_t mode) {
 }
 
 bool TMDIChild::Save() {
-    if (SameTextAnsi(FFileName, "Untitled")) return SaveAsDOS();
-    return TryWrite(Caption(), FLineEndMode);
+    if (SameTextAnsi(FileName(), "Untitled")) return SaveAsDOS();
+    return TryWrite(Caption(), LineEndMode());
 }
 
 bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
@@ -558,7 +504,7 @@ bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
     }
     if (FileExists(name) && MessageDlg(name + " exists.  Overwrite?", mtConfirmation, mbYesNo) != mrYes)
         return false;
-    FFileName = name;
+    Editor->SetFileName(name);
     SetCaption(name);
     return true;
 }
@@ -577,29 +523,29 @@ void TMDIChild::AfterSaveAs(const std::string& name) {
 }
 
 bool TMDIChild::SaveAsDOS() {
-    const std::string oldName = FFileName, oldCaption = Caption();
+    const std::string oldName = FileName(), oldCaption = Caption();
     if (!ExecuteSaveDialog("Save As DOS File")) return false;
-    if (!TryWrite(FFileName, lemDos)) {
-        FFileName = oldName;
+    if (!TryWrite(FileName(), lemDos)) {
+        Editor->SetFileName(oldName);
         SetCaption(oldCaption);
         return false;
     }
-    FLineEndMode = lemDos;
-    AfterSaveAs(FFileName);
+    Editor->LineEndMode = lemDos;
+    AfterSaveAs(FileName());
     EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
     return true;
 }
 
 bool TMDIChild::SaveAsUnix() {
-    const std::string oldName = FFileName, oldCaption = Caption();
+    const std::string oldName = FileName(), oldCaption = Caption();
     if (!ExecuteSaveDialog("Save As UNIX File")) return false;
-    if (!TryWrite(FFileName, lemUnix)) {
-        FFileName = oldName;
+    if (!TryWrite(FileName(), lemUnix)) {
+        Editor->SetFileName(oldName);
         SetCaption(oldCaption);
         return false;
     }
-    FLineEndMode = lemUnix;
-    AfterSaveAs(FFileName);
+    Editor->LineEndMode = lemUnix;
+    AfterSaveAs(FileName());
     EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
     return true;
 }
@@ -666,7 +612,7 @@ void TMDIChild::SetPreview(bool v) {
 }
 
 QImage TMDIChild::PageViewer1BitmapRequest(const std::string& SRC) {
-    const std::string folder = SameTextAnsi(FFileName, "Untitled") ? Setup::GetWorkingDir()
+    const std::string folder = SameTextAnsi(FileName(), "Untitled") ? Setup::GetWorkingDir()
                                                                      : ExtractFilePath(Caption());
     return LoadPreviewPicture(PicturePathOfSrc(SRC, folder), this);
 }

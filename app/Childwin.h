@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/editor/VeEdit.h"
+#include "engine/editor/htmledit.h"
 
 class QMenu;
 class QAction;
@@ -26,8 +26,13 @@ class TMainForm;
 class TParaList;
 class TPreviewRenderer;
 
-// The editor of a document window.
-using TDocumentEditor = TVeCustomEditor;
+// The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
+// DOS one it has (both atomic, with the same backup rule).
+class TDocumentEditor : public TVeHtmlEditor {
+public:
+    using TVeHtmlEditor::TVeHtmlEditor;
+    void SaveToFileUnix(const std::string& Name) { WriteFile(Name, TextForSave("\n")); }
+};
 
 // Line-end modes of a document: not read from a file, UNIX (LF), DOS (CR LF).
 constexpr uint8_t lemNone = 0, lemUnix = 1, lemDos = 2;
@@ -79,15 +84,11 @@ public:
     int32_t PopupLine = 1, PopupCol = 1;
 
     // The document as the editor keeps it: file name ("Untitled" for a new document), line-end
-    // mode, modified flag, backup option.
-    const std::string& FileName() const { return FFileName; }
-    void SetFileName(const std::string& name) { FFileName = name; }
-    uint8_t LineEndMode() const { return FLineEndMode; }
-    void SetLineEndMode(uint8_t mode) { FLineEndMode = mode; }
-    bool Modified() const;
-    void SetModified(bool v);
-    bool MakeBackup = false;
-    std::string BackupExt = "BAK";  // at most three characters
+    // mode, modified flag.
+    const std::string& FileName() const { return Editor->FileName(); }
+    uint8_t LineEndMode() const { return Editor->LineEndMode; }
+    bool Modified() const { return Editor->GetModified(); }
+    void SetModified(bool v) { Editor->SetModified(v); }
     std::string Caption() const;
     void SetCaption(const std::string& caption);
 
@@ -170,7 +171,6 @@ protected:
 private:
     void CreateComponents();
     void CreateEditMenu();
-    void WriteDocument(const std::string& name, const char* eol);
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     void AfterSaveAs(const std::string& name);
@@ -178,8 +178,6 @@ private:
     QPointer<TMainForm> FMain;
     std::unique_ptr<TPreviewRenderer> FPreview;
     QMenu* FEditMenu = nullptr;
-    std::string FFileName = "Untitled";
-    uint8_t FLineEndMode = lemNone;
     std::string FCompanionFile;
     std::string FPreviewBuffer;
     bool FShownOnce = false;

@@ -877,7 +877,8 @@ bool TMainForm::Provides(TMainService service) const {
         return ActiveDocumentWindow() != nullptr;
     case TMainService::OpenDocument:
         return true;
-    case TMainService::ActiveEditor:  // the document's editor is not yet the HTML editor
+    case TMainService::ActiveEditor:
+        return ActiveDocumentWindow() != nullptr;
     case TMainService::BrowserPreview:
     case TMainService::Help:
         return false;
@@ -885,7 +886,10 @@ bool TMainForm::Provides(TMainService service) const {
     return false;
 }
 
-TVeHtmlEditor* TMainForm::ActiveEditor() { return nullptr; }
+TVeHtmlEditor* TMainForm::ActiveEditor() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    return doc ? doc->Editor : nullptr;
+}
 
 void TMainForm::InsertAtCaret(const std::string& text) {
     if (TMDIChild* doc = ActiveDocumentWindow()) doc->InsertText(text);
@@ -943,7 +947,7 @@ void TMainForm::OpenDocument(const std::string& fileName, bool asNew) {
             return;
         }
     } else {
-        doc->SetFileName(name);
+        doc->Editor->SetFileName(name);
     }
     doc->ApplyHighlighting();
     if (FSetup && FSetup->MDIChildMaximize())
@@ -977,8 +981,8 @@ void TMainForm::ShowFileAndFind(const std::string& fileName, const std::string& 
         OpenDocument(fileName, false);
         MRUManager1->Add(name, 0);
     }
-    // Searching the text waits for the editor's search; the document is shown meanwhile.
-    (void)text;
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (doc && !text.empty()) doc->Editor->SearchText(text, 9);
 }
 
 void TMainForm::InsertImageFile(const std::string& fileName) {

@@ -184,7 +184,7 @@ TEST_F(Documents, AFailedSaveLeavesTheOriginalWhole) {
     Start();
     Open("locked.htm", "old\n");
     TMDIChild* doc = Active();
-    doc->MakeBackup = true;
+    doc->Editor->MakeBackup = true;
     Type(doc, "new ");
     ::chmod(docs.Path().c_str(), 0555);
     const bool saved = doc->Save();
@@ -198,7 +198,7 @@ TEST_F(Documents, TheBackupKeepsTheOldTextAndTheNewTextReplacesTheFile) {
     Start();
     Open("page.htm", "old\n");
     TMDIChild* doc = Active();
-    doc->MakeBackup = true;
+    doc->Editor->MakeBackup = true;
     Type(doc, "new ");
     ASSERT_TRUE(doc->Save());
     EXPECT_EQ(docs.Read("page.BAK"), "old\n");
