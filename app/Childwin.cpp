@@ -122,7 +122,7 @@ std::string ApplySaveExtension(const std::string& Name, const std::string& Filte
 }
 
 TPreviewRendererFactory& PreviewRendererFactory() {
-    static TPreviewRendererFactory factory;
+    static TPreviewRendererFactory factory = MakePageViewerPreview;
     return factory;
 }
 
@@ -597,10 +597,11 @@ void TMDIChild::RefreshPreview() {
     try {
         FPreview->LoadFromBuffer(FPreviewBuffer);
         FPreview->PositionTo(kPreviewAnchor);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         // A page that is half typed (an open comment, a table too wide) is normal while
         // editing: the reason goes to the status bar, never into a box on every key.
-        if (FMain) FMain->StatusLine()->SetSimpleText("Preview: " + e.Message);
+        const auto* ours = dynamic_cast<const Exception*>(&e);
+        if (FMain) FMain->StatusLine()->SetSimpleText("Preview: " + (ours ? ours->Message : std::string(e.what())));
     }
 }
 

@@ -34,5 +34,9 @@ public:
 
 using TPreviewRendererFactory = std::function<std::unique_ptr<TPreviewRenderer>(QWidget* parent)>;
 
-// The factory document windows make their preview with; empty when the program has no renderer.
+// The factory document windows make their preview with: the page viewer unless replaced (tests
+// put recorders here); empty means the program has no renderer.
 TPreviewRendererFactory& PreviewRendererFactory();
+
+// The preview on the program's page viewer (TPageViewer) as a child of Parent.
+std::unique_ptr<TPreviewRenderer> MakePageViewerPreview(QWidget* parent);

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <sys/stat.h>
@@ -71,7 +72,7 @@ struct PreviewDocuments : Documents {
         };
         Ini().WriteBool("Settings", "EWSplitView", true);
     }
-    ~PreviewDocuments() override { PreviewRendererFactory() = nullptr; }
+    ~PreviewDocuments() override { PreviewRendererFactory() = MakePageViewerPreview; }
     TRecordingRenderer* last = nullptr;
 };
 
@@ -499,6 +500,25 @@ TEST_F(PreviewDocuments, PicturesLoadRelativeToTheDocumentAndMissingOnesGiveNone
     const QImage got = last->OnBitmapRequest("dot.bmp");
     EXPECT_EQ(got.size(), QSize(3, 2));
     EXPECT_TRUE(last->OnBitmapRequest("missing.gif").isNull());
+}
+
+TEST_F(Documents, ThePagePreviewFollowsTheCaretDownALongPage) {
+    Ini().WriteBool("Settings", "EWSplitView", true);
+    Start();
+    form->resize(900, 700);
+    form->show();
+    std::string page;
+    for (int i = 0; i < 300; ++i) page += "<P>Paragraph " + std::to_string(i) + "\n";
+    Open("long.htm", page);
+    TMDIChild* doc = Active();
+    ASSERT_TRUE(doc->RealTimePreview);
+    auto* viewer = doc->findChild<QAbstractScrollArea*>(QStringLiteral("PageViewer1"));
+    ASSERT_NE(viewer, nullptr);
+    const int top = viewer->verticalScrollBar()->value();  // the marker's block at the top
+    doc->Editor->MoveCaret(1, 290, true, false, true);
+    QTest::keyClick(doc->Editor, Qt::Key_X);
+    EXPECT_GT(viewer->verticalScrollBar()->value(), top + 1000);
+    EXPECT_NE(doc->PreviewBuffer().find("<P>Paragraph 288\nx|<A NAME=\"tyrkq\"></A><P>Paragraph 289"), std::string::npos);
 }
 
 // --- end to end ---------------------------------------------------------------------------
