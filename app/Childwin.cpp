@@ -444,6 +444,11 @@ void TMDIChild::EditorMouseMove() {
 }
 
 bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
+    // The line marked by a check goes back to normal on the next key or click in the editor.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) && Editor->MarkedLine != 0) {
+        Editor->MarkedLine = 0;
+        Editor->viewport()->update();
+    }
     if (o == Editor) {
         if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
             EditorKeyUp();

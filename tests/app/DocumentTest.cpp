@@ -281,6 +281,32 @@ TEST_F(Documents, StatusPanelsShowCaretModifiedAndFileKind) {
     EXPECT_TRUE(form->Item("FileSaveItem")->isEnabled());
 }
 
+TEST_F(Documents, SettingsOfANewWindowUndoAndColouringByExtension) {
+    {
+        TRegIniFile ini = Ini();
+        ini.WriteBool("Debug", "NoUndo", true);
+        ini.WriteString("Syntax Highlighting\\Extensions", ".htm", "0");
+        ini.WriteInteger("Syntax Highlighting", "TextColor", 0x123456);
+    }
+    Start();
+    Open("lower.htm", "<P>x\n");
+    TMDIChild* lower = Active();
+    EXPECT_FALSE(lower->Item("Undo1")->isEnabled());
+    EXPECT_FALSE(lower->Item("Redo1")->isEnabled());
+    EXPECT_EQ(lower->Editor->UndoBufferSize(), 0);
+    EXPECT_EQ(lower->Editor->ElementColor(), TColor(0x123456));  // ".htm" says uncoloured
+    Open("other.txt", "<P>x\n");
+    EXPECT_NE(Active()->Editor->ElementColor(), TColor(0x123456));  // no value: coloured
+}
+
+TEST_F(Documents, MoveAfterBodyPutsTheCaretOnTheLineAfterTheBodyTag) {
+    Start();
+    Open("b.htm", "<HTML>\n<body bgcolor=white>\n<P>\n");
+    Active()->MoveAfterBody();
+    EXPECT_EQ(Active()->Editor->CaretPara(), 3);
+    EXPECT_EQ(Active()->Editor->CaretPos(), 1);
+}
+
 // --- opening ------------------------------------------------------------------------------
 
 TEST_F(Documents, OpeningReportsMissingFilesAndAsksBeforeASecondCopy) {
