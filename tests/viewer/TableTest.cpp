@@ -317,3 +317,17 @@ TEST(Table, ACopyKeepsTheGridButNotTheBackgroundFlags) {
     EXPECT_EQ(c->Widths, t->Widths);
     EXPECT_EQ(c->Rows[1]->Cells[1]->Cell->Count(), 1);
 }
+
+TEST(Table, ReaderErrorInsideACellKeepsTheTableAndTheListIntact) {
+    // Regression: the parser went on filling the cell that the unwinding table had freed.
+    TSectionList list;
+    TNameList names;
+    const std::string html = "<table><tr><td>a<table><tr><td>b<!-- never closed";
+    EXPECT_THROW(ParseHtmlBuffer(list, &names, html.data(), static_cast<int>(html.size()), TParseCallbacks()),
+                 EParseError);
+    ASSERT_EQ(list.Count(), 1);
+    auto* outer = dynamic_cast<ThtmlTable*>(list[0]);
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->Rows.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<ThtmlTable*>(outer->Rows[0]->Cells[0]->Cell->Last()));
+}
