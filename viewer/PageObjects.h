@@ -225,13 +225,14 @@ public:
     void UpdateFonts() override;
     void MinMaxWidth(TTextMeasurer& m, int& min, int& max) override;
     void Dump(std::string& out, int depth, bool layout) const override;
+    // The content a point falls to (Y from the table's top, X as painted): the caption, a
+    // cell whose slot holds it, or null.
+    TCell* ContentAt(int X, int Y);
 
 private:
     int MeasureRow(TTextMeasurer& m, TCellList& row, bool& moreSpans, int span);
     void PlaceRow(TTextMeasurer& m, TCellList& row, int Y, int& curs);
     int DrawRow(TCanvas& canvas, TCellList& row, QRegion* region, const TRect& clip, int Y, int X, bool first);
-    // The content a point (relative to the table's top) falls to: caption or cell.
-    TCell* ContentAt(int X, int Y);
     int FClipWidth = 0;
     // The cell whose slot holds (X, Y relative to the grid top): its row top; null when none.
     TCellObj* CellAt(int X, int Y, int& rowTop);
