@@ -4,6 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +24,10 @@
 
 #include "Artwork.h"
 #include "AuthoringTools.h"
+#include "Childwin.h"
+#include "NetServices.h"
+#include "PreviewRenderer.h"
+#include "PrintDialogs.h"
 #include "NewAbout.h"
 #include "NewSplash.h"
 #include "StatusLine.h"
@@ -26,6 +38,7 @@
 #include "engine/attrtab.h"
 #include "engine/elemtab.h"
 #include "engine/SetupMgr.h"
+#include "engine/Stuff.h"
 #include "platform/Align.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -45,12 +58,10 @@ QString Q(const char* s) { return QString::fromLatin1(s); }
 // Commands whose tool or road is not part of this build: they stay disabled whatever the
 // state. (The authoring entries are checked separately: they come and go with the tools.)
 const char* const kMissingCommands[] = {
-    // documents: opening, saving, printing, tabs
-    "FileNewItem", "NewwithDocumentTemplate1", "FileOpenItem", "InsertFile1", "FileSaveItem",
-    "FileSaveAsItem", "SaveAsUnix1", "SaveWithoutHTMLTags1", "SaveAll1", "FileCloseItem", "CloseAll1",
-    "Print1", "PrintSetup1", "UpdateViewer1", "Realtimepreview1", "Viewimages1",
+    // the external viewer's update
+    "UpdateViewer1",
     // browser preview, network, imaging, help window, preferences, editor font
-    "TestHTMLDocument1", "OpenURL1", "OpenRemote1", "SaveAsRemote1", "GIFAnimator1", "ImageTool1",
+    "TestHTMLDocument1", "OpenRemote1", "SaveAsRemote1", "GIFAnimator1", "ImageTool1",
     "Contents1", "Index1", "SearchforHelpon1", "TopicSearch1", "Preferences1", "Font1",
     // commands of the document window and its tools
     "DocumentProperties1", "InsertCurrentDateTime1", "ColorChooser1", "TableDesigner1",
@@ -60,7 +71,6 @@ const char* const kMissingCommands[] = {
     "Heading11", "Heading21", "Heading31", "Heading41", "Heading51", "Heading61", "NewButton1",
     "Modify1",
     // tool-bar buttons (each forwards to a document or tool command above)
-    "SpeedItem1", "SpeedItem2", "SaveBtn", "CutButton", "CopyButton", "PasteButton", "UndoButton",
     "DocPropButton", "LinkButton", "ImageButton", "PrefsButton", "NSTestButton", "IETestButton",
     "TableButton", "FormButton", "PublishButton", "ImageMapButton", "SpellButton", "FrameButton",
     "UploadButton", "BoldButton", "ItalicButton", "ParagraphButton", "HRButton", "LineBreakButton",
@@ -85,6 +95,10 @@ TMainForm::TMainForm(const std::string& programDir) {
 }
 
 TMainForm::~TMainForm() {
+    // Children that are still open go while the main window they report to is whole.
+    disconnect(FMDIClient, nullptr, this, nullptr);
+    disconnect(FTabSet1, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : FMDIClient->subWindowList()) delete w;
     FormDestroy();
     if (MainServices() == this) SetMainServices(nullptr);
     if (DialogParent() == this) SetDialogParent(nullptr);
@@ -351,7 +365,48 @@ void TMainForm::CreateComponents() {
     Wire("Restore1", &TMainForm::Restore1Click);
     Wire("WindowArrangeItem", &TMainForm::WindowArrangeItemClick);
     Wire("WindowMinimizeItem", &TMainForm::WindowMinimizeItemClick);
-    connect(FMDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuItems(); });
+    Wire("FileNewItem", &TMainForm::FileNewItemClick);
+    Wire("NewwithDocumentTemplate1", &TMainForm::NewwithDocumentTemplate1Click);
+    Wire("FileOpenItem", &TMainForm::FileOpenItemClick);
+    Wire("InsertFile1", &TMainForm::InsertFile1Click);
+    Wire("FileSaveItem", &TMainForm::FileSaveItemClick);
+    Wire("FileSaveAsItem", &TMainForm::FileSaveAsItemClick);
+    Wire("SaveAsUnix1", &TMainForm::SaveAsUnix1Click);
+    Wire("SaveWithoutHTMLTags1", &TMainForm::SavewithoutHTMLTags1Click);
+    Wire("SaveAll1", &TMainForm::SaveAll1Click);
+    Wire("FileCloseItem", &TMainForm::FileCloseItemClick);
+    Wire("CloseAll1", &TMainForm::CloseAll1Click);
+    Wire("Print1", &TMainForm::Print1Click);
+    Wire("PrintSetup1", &TMainForm::PrintSetup1Click);
+    Wire("OpenURL1", &TMainForm::OpenURL1Click);
+    Wire("Realtimepreview1", &TMainForm::Realtimepreview1Click);
+    Wire("Viewimages1", &TMainForm::Viewimages1Click);
+    // The tool buttons forward to the same commands.
+    struct Forward { const char* button; void (TMainForm::*handler)(); };
+    static const Forward forwards[] = {{"SpeedItem1", &TMainForm::FileNewItemClick},
+                                       {"SpeedItem2", &TMainForm::FileOpenItemClick},
+                                       {"SaveBtn", &TMainForm::FileSaveItemClick}};
+    for (const Forward& fw : forwards)
+        if (TSpeedItem* b = Button(Q(fw.button))) {
+            auto handler = fw.handler;
+            b->SetOnClick([this, handler](TObject*) { (this->*handler)(); });
+        }
+    struct EditForward { const char* button; void (TMDIChild::*handler)(); };
+    static const EditForward edits[] = {{"CutButton", &TMDIChild::Cut1Click},
+                                        {"CopyButton", &TMDIChild::Copy1Click},
+                                        {"PasteButton", &TMDIChild::Paste1Click},
+                                        {"UndoButton", &TMDIChild::Undo1Click}};
+    for (const EditForward& fw : edits)
+        if (TSpeedItem* b = Button(Q(fw.button))) {
+            auto handler = fw.handler;
+            b->SetOnClick([this, handler](TObject*) { ForDocument(handler); });
+        }
+    connect(FTabSet1, &QTabBar::currentChanged, this, [this](int index) { TabSet1Change(index); });
+    connect(FMDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w)
+            if (auto* doc = qobject_cast<TMDIChild*>(w->widget())) doc->FormActivate();
+        UpdateMenuItems();
+    });
 }
 
 void TMainForm::Wire(const char* name, void (TMainForm::*handler)()) {
@@ -591,23 +646,48 @@ bool TMainForm::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-QWidget* TMainForm::ActiveDocumentWindow() const {
-    // Document windows arrive with the document road; until then no child is one.
-    return nullptr;
+TMDIChild* TMainForm::ActiveDocumentWindow() const {
+    QMdiSubWindow* w = FMDIClient->currentSubWindow();
+    return w ? qobject_cast<TMDIChild*>(w->widget()) : nullptr;
+}
+
+std::vector<TMDIChild*> TMainForm::DocumentWindows() const {
+    std::vector<TMDIChild*> out;
+    for (QMdiSubWindow* w : FMDIClient->subWindowList())
+        if (auto* doc = qobject_cast<TMDIChild*>(w->widget())) out.push_back(doc);
+    return out;
+}
+
+void TMainForm::MergeChildMenus() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    QMenu* wanted = doc ? doc->EditMenu() : nullptr;
+    if (FMergedMenu == wanted) return;
+    if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
+    FMergedMenu = wanted;
+    if (wanted) {
+        QMenu* view = Menu(QStringLiteral("ViewMenu"));
+        menuBar()->insertMenu(view ? view->menuAction() : nullptr, wanted);
+    }
 }
 
 void TMainForm::UpdateMenuItems() {
     if (!FSetup) return;
-    QWidget* doc = ActiveDocumentWindow();
+    TMDIChild* doc = ActiveDocumentWindow();
     const bool D = doc != nullptr;
     const bool anyChild = !FMDIClient->subWindowList().isEmpty();
-    QMdiSubWindow* active = FMDIClient->activeSubWindow();
+    QMdiSubWindow* active = FMDIClient->currentSubWindow();
     if (D && active && !active->isMaximized())
         setWindowTitle(QStringLiteral("Velmora Pro 3.0 - [") + doc->windowTitle() + QStringLiteral("]"));
     else
         setWindowTitle(QStringLiteral("Velmora Pro 3.0"));
-    EnableCommand(QStringLiteral("FileSaveItem"), D);
-    EnableCommand(QStringLiteral("SaveBtn"), D);
+    MergeChildMenus();
+    EnableCommand(QStringLiteral("FileSaveItem"), D && doc->Modified());
+    EnableCommand(QStringLiteral("SaveBtn"), D && doc->Modified());
+    for (const char* name : {"FileSaveAsItem", "SaveAsUnix1", "SaveAll1", "CutButton", "CopyButton", "PasteButton",
+                             "UndoButton"})
+        EnableCommand(Q(name), D);
+    const bool preview = bool(PreviewRendererFactory());
+    EnableCommand(QStringLiteral("OpenURL1"), bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL));
     EnableCommand(QStringLiteral("FileCloseItem"), anyChild);
     for (const char* name : {"SaveWithoutHTMLTags1", "InsertFile1", "TestHTMLDocument1", "DocumentProperties1",
                              "FormDesigner1", "FrameDesigner1", "TableDesigner1", "MapEditor1",
@@ -615,9 +695,11 @@ void TMainForm::UpdateMenuItems() {
         EnableCommand(Q(name), D);
     EnableCommand(QStringLiteral("Print1"), D);
     for (const char* name : {"WindowCascadeItem", "WindowTileItem", "TileHorizontally1", "Minimize1", "Maximize1",
-                             "Restore1", "WindowArrangeItem", "WindowMinimizeItem", "Realtimepreview1"})
+                             "Restore1", "WindowArrangeItem", "WindowMinimizeItem"})
         EnableCommand(Q(name), anyChild);
-    EnableCommand(QStringLiteral("Viewimages1"), Item(QStringLiteral("Realtimepreview1"))->isChecked());
+    // The preview commands need the page renderer.
+    EnableCommand(QStringLiteral("Realtimepreview1"), anyChild && preview);
+    EnableCommand(QStringLiteral("Viewimages1"), preview && Item(QStringLiteral("Realtimepreview1"))->isChecked());
     Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
     Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());
     // Commands of the authoring tools follow the tools that exist.
@@ -731,7 +813,15 @@ void TMainForm::MRUManager1Click(const std::string& name) {
         MessageDlg("File not found: " + name, mtError, mbOK);
         return;
     }
-    OpenDocument(name, false);
+    const std::string ext = AnsiUpperCase(ExtractFileExt(name));
+    if (ext == ".CSS")
+        OpenStyleSheetFile(name, false);
+    else if (ext == ".PRJ")
+        OpenProjectFile(name);
+    else {
+        OpenDocument(name, false);
+        CheckLinkedStyleSheet();
+    }
 }
 
 void TMainForm::WindowCascadeItemClick() { FMDIClient->cascadeSubWindows(); }
@@ -783,9 +873,12 @@ void TMainForm::WindowMinimizeItemClick() {
 
 bool TMainForm::Provides(TMainService service) const {
     switch (service) {
-    case TMainService::ActiveEditor:
     case TMainService::Insert:
+        return ActiveDocumentWindow() != nullptr;
     case TMainService::OpenDocument:
+        return true;
+    case TMainService::ActiveEditor:
+        return ActiveDocumentWindow() != nullptr;
     case TMainService::BrowserPreview:
     case TMainService::Help:
         return false;
@@ -793,18 +886,384 @@ bool TMainForm::Provides(TMainService service) const {
     return false;
 }
 
-TVeHtmlEditor* TMainForm::ActiveEditor() { return nullptr; }
-
-void TMainForm::InsertAtCaret(const std::string&) {
-    // Nothing without an active document window.
+TVeHtmlEditor* TMainForm::ActiveEditor() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    return doc ? doc->Editor : nullptr;
 }
 
-void TMainForm::InsertTagPair(const std::string&, const std::string&) {
-    // Nothing without an active document window.
+void TMainForm::InsertAtCaret(const std::string& text) {
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->InsertText(text);
 }
 
-void TMainForm::OpenDocument(const std::string& fileName, bool) {
-    MessageDlg("Cannot open " + fileName + ": this version cannot open documents yet.", mtError, mbOK);
+void TMainForm::InsertTagPair(const std::string& opening, const std::string& closing) {
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->InsertTagPair(opening, closing);
+}
+
+// --- documents -------------------------------------------------------------------------------
+
+namespace {
+
+// A document's identity: the canonical path of an existing file, else the absolute name.
+std::string CanonicalName(const std::string& name) {
+    const QString canonical = QFileInfo(PathToQ(name)).canonicalFilePath();
+    return canonical.isEmpty() ? ExpandFileName(name) : PathFromQ(canonical);
+}
+
+bool IsUntitled(const std::string& name) { return name == "Untitled"; }
+
+}  // namespace
+
+void TMainForm::OpenDocument(const std::string& fileName, bool asNew) {
+    std::string name = fileName;
+    if (!asNew) {
+        if (!FileExists(fileName)) {
+            MessageDlg("Cannot find file: " + fileName, mtError, mbOK);
+            return;
+        }
+        name = CanonicalName(fileName);
+        const std::vector<TMDIChild*> docs = DocumentWindows();
+        for (auto it = docs.rbegin(); it != docs.rend(); ++it)
+            if ((*it)->Caption() == name &&
+                MessageDlg(fileName + " is already open. Open another copy?", mtConfirmation, mbYesNo) != mrYes)
+                return;
+        if (!QFileInfo(PathToQ(name)).isWritable()) MessageDlg("File is read-only.", mtWarning, mbOK);
+    }
+    const std::string ext = AnsiLowerCase(ExtractFileExt(name));
+    if (ext == ".gif" || ext == ".jpg" || ext == ".jpeg" || ext == ".png") {
+        InsertImageFile(name);
+        return;
+    }
+    auto* doc = new TMDIChild(this);
+    doc->SetCaption(name);
+    QMdiSubWindow* sub = FMDIClient->addSubWindow(doc);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!asNew) {
+        try {
+            doc->LoadDocument(name);
+        } catch (const Exception&) {
+            doc->SetModified(false);
+            delete sub;
+            MessageBox("File is locked by another application.", "File I/O Error", MB_OK);
+            return;
+        }
+    } else {
+        doc->Editor->SetFileName(name);
+    }
+    doc->ApplyHighlighting();
+    if (FSetup && FSetup->MDIChildMaximize())
+        sub->showMaximized();
+    else
+        sub->show();
+    FMDIClient->setActiveSubWindow(sub);
+    doc->Editor->setFocus();
+    setWindowTitle(QStringLiteral("Velmora Pro 3.0 - [") + doc->windowTitle() + QStringLiteral("]"));
+    doc->RefreshPreview();
+    const int tab = FTabSet1->addTab(PathToQ(ExtractFileName(doc->Caption())));
+    FTabSet1->setTabData(tab, doc->DocumentNumber);
+    FTabSet1->setCurrentIndex(tab);
+    ++DocumentCounter;
+    if (!IsUntitled(name)) MRUManager1->Add(name, 0);
+    doc->EditorShowStatus(doc->Editor->CaretLine(), doc->Editor->CaretCol());
+}
+
+void TMainForm::ShowFileAndFind(const std::string& fileName, const std::string& text) {
+    const std::string name = FileExists(fileName) ? CanonicalName(fileName) : fileName;
+    bool found = false;
+    const QList<QMdiSubWindow*> subs = FMDIClient->subWindowList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        auto* doc = qobject_cast<TMDIChild*>((*it)->widget());
+        if (!doc || doc->Caption() != name) continue;
+        FMDIClient->setActiveSubWindow(*it);
+        found = true;
+    }
+    if (!found) {
+        if (!FileExists(fileName)) return;
+        OpenDocument(fileName, false);
+        MRUManager1->Add(name, 0);
+    }
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (doc && !text.empty()) doc->Editor->SearchText(text, 9);
+}
+
+void TMainForm::InsertImageFile(const std::string& fileName) {
+    if (!ShowInsertImageDialog) {
+        MessageDlg(fileName + " is a picture: pictures are inserted through the insert-image dialog, which this "
+                              "version does not have yet.",
+                   mtInformation, mbOK);
+        return;
+    }
+    std::string tag;
+    if (ShowInsertImageDialog(fileName, tag)) InsertAtCaret(tag);
+}
+
+void TMainForm::OpenProjectFile(const std::string& fileName) {
+    if (!AuthoringTools().CreateProjectWindow) {
+        MessageDlg("Cannot open the project " + fileName + ": this version has no project window yet.", mtError, mbOK);
+        return;
+    }
+    if (QWidget* old = findChild<QWidget*>(QStringLiteral("PMWin"))) delete old;
+    if (QWidget* w = AuthoringTools().CreateProjectWindow(this, fileName)) {
+        FMDIClient->addSubWindow(w)->show();
+        MRUManager1->Add(fileName, 0);
+    }
+}
+
+bool TMainForm::OpenStyleSheetFile(const std::string& fileName, bool minimised) {
+    if (!FileExists(fileName) || !AuthoringTools().CreateCSSEditor) return false;
+    TWaitCursor wait;
+    QWidget* w = AuthoringTools().CreateCSSEditor(this, fileName);
+    if (!w) return false;
+    QMdiSubWindow* sub = FMDIClient->addSubWindow(w);
+    minimised ? sub->showMinimized() : sub->show();
+    MRUManager1->Add(fileName, 0);
+    return true;
+}
+
+void TMainForm::CheckLinkedStyleSheet() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc || !FSetup || !FSetup->PromptForStyleSheet()) return;
+    // The first LINK tag naming a style sheet, with or without quotes around its relation.
+    if (AuthoringTools().CreateCSSEditor) {
+        const std::string text = doc->Editor->Store().Text();
+        const std::string upper = AnsiUpperCase(text);
+        size_t at = upper.find("<LINK REL=STYLESHEET");
+        if (at == std::string::npos) at = upper.find("<LINK REL=\"STYLESHEET\"");
+        if (at != std::string::npos) {
+            const size_t end = text.find('>', at);
+            const std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+            std::string href = ExtractAttrValue(tag, "HREF");
+            if (!href.empty() && href[0] != '/' && !IsUntitled(doc->Caption()))
+                href = ExtractFilePath(doc->Caption()) + href;
+            if (!href.empty() && href != FStyleSheetFile &&
+                MessageDlg("This file uses a style sheet.  Open it?", mtConfirmation, mbYesNo) == mrYes) {
+                if (OpenStyleSheetFile(href, true))
+                    FStyleSheetFile = href;
+                else
+                    MessageDlg("File not found: " + href, mtError, mbOK);
+            }
+        }
+    }
+    doc->MoveAfterBody();
+}
+
+void TMainForm::ForDocument(void (TMDIChild::*handler)()) {
+    if (TMDIChild* doc = ActiveDocumentWindow()) (doc->*handler)();
+}
+
+void TMainForm::FileNewItemClick() {
+    OpenDocument("Untitled", true);
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc) return;
+    // Document Properties follows once its dialog exists (Setup.DocProps).
+    CheckLinkedStyleSheet();
+    doc->UpdateWrapColumn();
+}
+
+void TMainForm::NewwithDocumentTemplate1Click() {
+    TFileDialogOptions o;
+    o.Title = "Document Template";
+    o.Filter = "Velmora Pro Templates (*.htt)|*.htt|All files (*.*)|*.*";
+    if (!OpenFileDialog(o)) return;
+    OpenDocument("Untitled", true);
+    if (TMDIChild* doc = ActiveDocumentWindow()) {
+        try {
+            doc->InsertTextFile(o.FileName);
+        } catch (const Exception& e) {
+            MessageDlg(e.Message, mtError, mbOK);
+        }
+        doc->RefreshPreview();
+    }
+}
+
+void TMainForm::FileOpenItemClick() {
+    TRegIniFile& ini = FSetup->IniFile();
+    TFileDialogOptions o;
+    o.Title = "Open File";
+    o.Filter = Setup::FileDialogFilter + FSetup->FilterString();
+    o.FilterIndex = ini.ReadInteger("Settings", "OpenFileDialogFilterIndex", 1);
+    o.FileName = ExtractFileName(FOpenDialogName);
+    o.InitialDir = Setup::GetWorkingDir();
+    o.AllowMultiSelect = true;
+    if (!OpenFileDialog(o)) return;
+    FOpenDialogName = o.FileName;
+    for (const std::string& name : o.Files) {
+        if (AnsiUpperCase(ExtractFileExt(name)) == ".PRJ") {
+            OpenProjectFile(name);
+        } else {
+            OpenDocument(name, false);
+            CheckLinkedStyleSheet();
+        }
+    }
+    ini.WriteInteger("Settings", "OpenFileDialogFilterIndex", o.FilterIndex);
+}
+
+void TMainForm::InsertFile1Click() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc) return;
+    TFileDialogOptions o;
+    o.Title = "Insert File";
+    o.Filter = Setup::FileDialogFilter;
+    if (!OpenFileDialog(o)) return;
+    try {
+        doc->InsertTextFile(o.FileName);
+    } catch (const Exception& e) {
+        MessageDlg(e.Message, mtError, mbOK);
+    }
+    doc->UpdateWrapColumn();
+    doc->RefreshPreview();
+}
+
+void TMainForm::FileSaveItemClick() {
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->Save();
+    UpdateMenuItems();
+}
+
+void TMainForm::FileSaveAsItemClick() {
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->SaveAsDOS();
+    UpdateMenuItems();
+}
+
+void TMainForm::SaveAsUnix1Click() {
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->SaveAsUnix();
+    UpdateMenuItems();
+}
+
+void TMainForm::SavewithoutHTMLTags1Click() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc || !doc->Save()) return;
+    TFileDialogOptions o;
+    o.Title = "Save Without HTML Tags";
+    o.DefaultExt = "txt";
+    o.Filter = "Text Files (*.txt)|*.txt|All files (*.*)|*.*";
+    if (!SaveFileDialog(o)) return;
+    const std::string target = ApplySaveExtension(o.FileName, o.Filter, o.FilterIndex, "txt");
+    try {
+        TWaitCursor wait;
+        StripTagsFromFile(doc->Caption(), target);
+    } catch (const Exception& e) {
+        MessageDlg(e.Message, mtError, mbOK);
+        return;
+    }
+    OpenDocument(target, false);
+}
+
+void TMainForm::SaveAll1Click() {
+    const std::vector<TMDIChild*> docs = DocumentWindows();
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) (*it)->Save();
+    UpdateMenuItems();
+}
+
+void TMainForm::FileCloseItemClick() {
+    if (QMdiSubWindow* w = FMDIClient->currentSubWindow()) w->close();
+    UpdateMenuItems();
+}
+
+void TMainForm::CloseAll1Click() {
+    const QList<QMdiSubWindow*> subs = FMDIClient->subWindowList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+    UpdateMenuItems();
+}
+
+void TMainForm::Print1Click() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc) return;
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>();
+    if (!ExecutePrintDialog(*FPrinter)) return;
+    FPrinter->setDocName(doc->windowTitle());
+    try {
+        doc->PrintDocument(*FPrinter);
+    } catch (const Exception& e) {
+        MessageDlg(e.Message, mtError, mbOK);
+    }
+}
+
+void TMainForm::PrintSetup1Click() {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>();
+    ExecutePrintSetupDialog(*FPrinter);
+}
+
+void TMainForm::OpenURL1Click() {
+    if (!NetServices().HttpGet || !AuthoringTools().AskURL) return;
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/urlXXXXXX"));
+    if (!temp.open()) {
+        MessageDlg("Cannot create a temporary file: " + FromQString(temp.errorString()), mtError, mbOK);
+        return;
+    }
+    const std::string tempName = PathFromQ(temp.fileName());
+    std::string url;
+    if (!AuthoringTools().AskURL(this, url)) return;
+    bool received = false;
+    {
+        TWaitCursor wait;
+        THttpAnswer answer;
+        try {
+            TFileStream body(tempName, fmOpenWrite);
+            NetServices().HttpGet(url, body, answer);
+            received = true;
+        } catch (const Exception&) {
+            MessageDlg("Failed : " + answer.ReasonPhrase + " " + IntToStr(answer.StatusCode), mtError, mbOK);
+        }
+    }
+    if (!received) return;
+    OpenDocument("Untitled", true);
+    if (TMDIChild* doc = ActiveDocumentWindow()) {
+        try {
+            doc->LoadConvertedFile(tempName);
+        } catch (const Exception& e) {
+            MessageDlg(e.Message, mtError, mbOK);
+        }
+    }
+}
+
+void TMainForm::Realtimepreview1Click() {
+    QAction* item = Item(QStringLiteral("Realtimepreview1"));
+    if (TMDIChild* doc = ActiveDocumentWindow()) doc->SetPreview(item->isChecked());
+    UpdateMenuItems();
+}
+
+void TMainForm::Viewimages1Click() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc || !doc->PageViewer1()) return;
+    doc->ShowImages = Item(QStringLiteral("Viewimages1"))->isChecked();
+    doc->PageViewer1()->SetViewImages(doc->ShowImages);
+    doc->RefreshPreview();
+}
+
+void TMainForm::TabSet1Change(int index) {
+    if (index < 0) return;
+    const int number = FTabSet1->tabData(index).toInt();
+    const QList<QMdiSubWindow*> subs = FMDIClient->subWindowList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        auto* doc = qobject_cast<TMDIChild*>((*it)->widget());
+        if (!doc || doc->DocumentNumber != number) continue;
+        if ((*it)->isMinimized()) (*it)->showNormal();
+        if (FMDIClient->currentSubWindow() != *it) FMDIClient->setActiveSubWindow(*it);
+        return;
+    }
+}
+
+void TMainForm::DropFile(const std::string& fileName, bool ctrlHeld) {
+    const std::string ext = AnsiLowerCase(ExtractFileExt(fileName));
+    if (ext == ".gif" || ext == ".jpg" || ext == ".jpeg")
+        InsertImageFile(fileName);
+    else if (ctrlHeld)
+        InsertTagPair("<A HREF=\"" + AnsiLowerCase(ExtractFileName(fileName)) + "\">", "</A>");
+    else
+        OpenDocument(fileName, false);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    e->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        DropFile(PathFromQ(url.toLocalFile()),
+                 (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
+    }
 }
 
 void TMainForm::OpenInBrowser(const std::string& target) {

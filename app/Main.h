@@ -10,6 +10,8 @@
 // "SaveBtn" ...). A command whose tool or road does not exist in this build stays disabled.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -32,6 +34,8 @@ class TSetupManager;
 class TStatusLine;
 class TKitSplitter;
 class TMRUManager;
+class TMDIChild;
+class QPrinter;
 class TStringList;
 class TVeController;
 struct TMessage;
@@ -87,6 +91,43 @@ public:
     void WindowArrangeItemClick();
     void WindowMinimizeItemClick();
 
+    // --- documents --------------------------------------------------------------------------
+    void FileNewItemClick();
+    void NewwithDocumentTemplate1Click();
+    void FileOpenItemClick();
+    void InsertFile1Click();
+    void FileSaveItemClick();
+    void FileSaveAsItemClick();
+    void SaveAsUnix1Click();
+    void SavewithoutHTMLTags1Click();
+    void SaveAll1Click();
+    void FileCloseItemClick();
+    void CloseAll1Click();
+    void Print1Click();
+    void PrintSetup1Click();
+    void OpenURL1Click();
+    void Realtimepreview1Click();
+    void Viewimages1Click();
+    void TabSet1Change(int index);
+    // Brings the document of that name to the front, or opens it; then searches Text in it.
+    void ShowFileAndFind(const std::string& fileName, const std::string& text);
+    // Hands a picture to the insert-image dialog; the tag it builds goes to the caret.
+    void InsertImageFile(const std::string& fileName);
+    void OpenProjectFile(const std::string& fileName);
+    bool OpenStyleSheetFile(const std::string& fileName, bool minimised);
+    void CheckLinkedStyleSheet();
+    // A dropped file: pictures to the insert-image road, with Ctrl a link around the
+    // selection, otherwise opened as a document.
+    void DropFile(const std::string& fileName, bool ctrlHeld);
+    // The active child when it is a document window; null otherwise.
+    TMDIChild* ActiveDocumentWindow() const;
+    // Every document window, in the MDI area's order.
+    std::vector<TMDIChild*> DocumentWindows() const;
+
+    // The insert-image dialog (file name in; the tag to insert out; false when cancelled).
+    // Empty while the program has no such dialog: pictures are then reported, not opened.
+    std::function<bool(const std::string& fileName, std::string& tag)> ShowInsertImageDialog;
+
     // --- TMainServices ----------------------------------------------------------------------
     bool Provides(TMainService service) const override;
     TSetupManager* SetupManager() override { return FSetup.get(); }
@@ -131,6 +172,8 @@ protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void CreateComponents();
@@ -144,10 +187,12 @@ private:
     void EnableCommand(const QString& name, bool cond);
     void MarkMissing(const QString& name);
     void WarnMissing(const std::string& lead, const std::string& path);
-    QWidget* ActiveDocumentWindow() const;
     void HandleMessage(TMessage& m);
     void TileChildren(bool sideBySide);
     void SetBarVisible(QWidget* bar, const char* itemName, const char* value);
+    void MergeChildMenus();
+    // Runs a document command on the active document window, if there is one.
+    void ForDocument(void (TMDIChild::*handler)());
 
     std::unique_ptr<TSetupManager> FSetup;
     TMessageTarget* FMessages = nullptr;
@@ -167,4 +212,8 @@ private:
     bool FShown = false;
     bool FDestroyed = false;
     QMetaObject::Connection FFocusHook;
+    QPointer<QMenu> FMergedMenu;       // the active document's Edit menu, shown in the menu bar
+    std::unique_ptr<QPrinter> FPrinter;  // the printer chosen by Print and Print Setup
+    std::string FOpenDialogName;       // the open dialog's last name
+    std::string FStyleSheetFile;       // the style sheet last opened for a linking document
 };

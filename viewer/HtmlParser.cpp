@@ -581,7 +581,7 @@ void THtmlParser::DoTable() {
     const int savedLevel = CurLevel;
     TCell* const savedList = SectionList;
     AddSection();
-    auto table = std::make_unique<ThtmlTable>(&Master, Attributes);
+    auto table = std::make_unique<ThtmlTable>(&Master, Attributes, Justify);
     NextSymbol();
     CurLevel = 0;
     std::unique_ptr<TCellList> row;
@@ -598,89 +598,100 @@ void THtmlParser::DoTable() {
         closeCell();
         if (row) table->Rows.push_back(std::move(row));
     };
-    while (Sy != TableEndSy && Sy != EofSy) {
-        switch (Sy) {
-        case TDSy: case THSy: {
-            EndLink();
-            PopFontsTo(savedDepth);
-            CurrentStyle = savedStyle;
-            if (!row) {
-                AddSection();   // text before the first cell stays before the table
-                row = std::make_unique<TCellList>(TAttributeList());
-            } else {
-                closeCell();
+    // Closes what is open and adds the table to the list it stands in; also when the reader
+    // fails inside the table, so that the list being filled is never one the table owned.
+    auto finishTable = [&] {
+        EndLink();
+        PopFontsTo(savedDepth);
+        if (row) closeRow();
+        else closeCell();
+        AddSection();
+        SectionList = savedList;
+        table->ContainingCell = SectionList;
+        SectionList->Add(std::move(table));
+        CurrentStyle = savedStyle;
+        Justify = savedJustify;
+        CurLevel = savedLevel;
+    };
+    try {
+        while (Sy != TableEndSy && Sy != EofSy) {
+            switch (Sy) {
+            case TDSy: case THSy: {
+                EndLink();
+                PopFontsTo(savedDepth);
+                CurrentStyle = savedStyle;
+                if (!row) {
+                    AddSection();   // text before the first cell stays before the table
+                    row = std::make_unique<TCellList>(TAttributeList());
+                } else {
+                    closeCell();
+                }
+                const bool th = Sy == THSy;
+                const int just = row->Justify ? row->Justify : th ? 2 : 1;
+                if (th)
+                    CurrentStyle |= fsBold;
+                else
+                    CurrentStyle &= ~fsBold;
+                cell = std::make_unique<TCellObj>(&Master, just, row->VAlign, Attributes);
+                cell->Header = th;
+                Justify = cell->Justify;
+                SectionList = cell->Cell.get();
+                SkipBlanks();
+                NextSymbol();
+                NoPSpace = true;
+                DoBody(cellTerm);
+                break;
             }
-            const bool th = Sy == THSy;
-            const int just = row->Justify ? row->Justify : th ? 2 : 1;
-            if (th)
-                CurrentStyle |= fsBold;
-            else
-                CurrentStyle &= ~fsBold;
-            cell = std::make_unique<TCellObj>(&Master, just, row->VAlign, Attributes);
-            cell->Header = th;
-            Justify = cell->Justify;
-            SectionList = cell->Cell.get();
-            SkipBlanks();
-            NextSymbol();
-            NoPSpace = true;
-            DoBody(cellTerm);
-            break;
-        }
-        case TDEndSy: case THEndSy:
-            if (cell) closeCell();
-            NextSymbol();
-            break;
-        case TRSy:
-            EndLink();
-            if (row) closeRow();
-            else AddSection();
-            row = std::make_unique<TCellList>(Attributes);
-            NextSymbol();
-            break;
-        case TREndSy:
-            EndLink();
-            if (row) closeRow();
-            NextSymbol();
-            break;
-        case CaptionSy: {
-            if (cell) closeCell();
-            AddSection();
-            const TAttribute* a = Attributes.Find(AlignAttrSy);
-            table->CaptionBottom = a && LowerCase(a->Name) == "bottom";
-            table->Caption = std::make_unique<TCellObj>(&Master, 2, 1, TAttributeList());
-            Justify = 2;
-            SectionList = table->Caption->Cell.get();
-            NextSymbol();
-            NoPSpace = true;
-            DoBody(cellTerm);
-            AddSection();
-            SectionList = savedList;
-            if (Sy == CaptionEndSy) NextSymbol();
-            break;
-        }
-        case TextSy:
-            if (!cell) {
+            case TDEndSy: case THEndSy:
+                if (cell) closeCell();
+                NextSymbol();
+                break;
+            case TRSy:
+                EndLink();
+                if (row) closeRow();
+                else AddSection();
+                row = std::make_unique<TCellList>(Attributes);
+                NextSymbol();
+                break;
+            case TREndSy:
+                EndLink();
+                if (row) closeRow();
+                NextSymbol();
+                break;
+            case CaptionSy: {
+                if (cell) closeCell();
+                AddSection();
+                const TAttribute* a = Attributes.Find(AlignAttrSy);
+                table->CaptionBottom = a && LowerCase(a->Name) == "bottom";
+                table->Caption = std::make_unique<TCellObj>(&Master, 2, 1, TAttributeList());
+                Justify = 2;
+                SectionList = table->Caption->Cell.get();
+                NextSymbol();
+                NoPSpace = true;
+                DoBody(cellTerm);
+                AddSection();
                 SectionList = savedList;
-                SectionNeeded();
-                Section->AddText(LCToken);
+                if (Sy == CaptionEndSy) NextSymbol();
+                break;
             }
-            NextSymbol();
-            break;
-        default:
-            NextSymbol();
-            break;
+            case TextSy:
+                if (!cell) {
+                    SectionList = savedList;
+                    SectionNeeded();
+                    Section->AddText(LCToken);
+                }
+                NextSymbol();
+                break;
+            default:
+                NextSymbol();
+                break;
+            }
         }
+    } catch (...) {
+        finishTable();
+        throw;
     }
-    EndLink();
-    PopFontsTo(savedDepth);
-    if (row) closeRow();
-    else closeCell();
-    AddSection();
-    SectionList = savedList;
-    SectionList->Add(std::move(table));
-    CurrentStyle = savedStyle;
-    Justify = savedJustify;
-    CurLevel = savedLevel;
+    finishTable();
     NextSymbol();
 }
 

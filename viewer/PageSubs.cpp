@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <map>
 
+#include "PageGif.h"
 #include "PageObjects.h"
 #include "PageSubs1.h"
 #include "platform/Classes.h"
@@ -163,20 +164,6 @@ void TCell::Dump(std::string& out, int depth, bool layout) const {
 
 namespace {
 
-struct TCacheEntry {
-    TFetchedImage Image;
-    int Transparent = itNone;
-};
-
-std::map<std::string, TCacheEntry>& ImageCache() {
-    static std::map<std::string, TCacheEntry> cache;
-    return cache;
-}
-
-std::shared_ptr<QImage> MaskFromColor(const QImage& image, QRgb color) {
-    return std::make_shared<QImage>(image.createMaskFromColor(color, Qt::MaskInColor));
-}
-
 class TWaitStream : public TMemoryStream {};
 
 }  // namespace
@@ -193,6 +180,7 @@ TSectionList::~TSectionList() {
 }
 
 void TSectionList::Clear() {
+    ReleaseImages();
     BackgroundBitmap = TFetchedImage();
     BackgroundLoaded = false;
     BackgroundImageName.clear();
@@ -227,71 +215,15 @@ const QImage* TSectionList::GetBackgroundImage() {
         int transparent = itNone;
         bool fromCache = false, delayed = false;
         BackgroundBitmap = FetchImage(name, transparent, fromCache, delayed);
+        if (BackgroundBitmap.Image || BackgroundBitmap.GIF) BackgroundKey = AnsiUpperCase(Trim(name));
+        if (BackgroundBitmap.GIF) BackgroundBitmap = TFetchedImage();   // no animated background
         if (delayed) PendingImages.emplace_back(AnsiUpperCase(Trim(name)), nullptr);
     }
     BackgroundLoaded = true;
     return BackgroundBitmap.Image.get();
 }
 
-TFetchedImage TSectionList::FetchImage(const std::string& name, int& transparent, bool& fromCache, bool& delayed) {
-    fromCache = delayed = false;
-    if (name.empty()) return {};
-    const std::string key = AnsiUpperCase(Trim(name));
-    auto& cache = ImageCache();
-    auto it = cache.find(key);
-    if (it != cache.end()) {
-        fromCache = true;
-        TCacheEntry& e = it->second;
-        if (e.Transparent == itColorKeyed || e.Transparent == itOwnMask) {
-            transparent = e.Transparent;
-        } else if (transparent == itWanted && !e.Image.Mask && e.Image.Image && !e.Image.Image->isNull()) {
-            const QImage& img = *e.Image.Image;
-            e.Image.Mask = MaskFromColor(img, img.pixel(0, img.height() - 1));
-            e.Transparent = itWanted;
-        }
-        return e.Image;
-    }
-    TFetchedImage result;
-    if (OnBitmapRequest) {
-        std::shared_ptr<QImage> bitmap;
-        TColor color = -1;
-        OnBitmapRequest(Viewer, name, bitmap, color);
-        if (!bitmap || bitmap->isNull()) return {};
-        result.Image = bitmap;
-        if (color != -1) {
-            result.Mask = MaskFromColor(*bitmap, ToQColor(color).rgb());
-            transparent = itColorKeyed;
-        } else if (transparent == itWanted) {
-            result.Mask = MaskFromColor(*bitmap, bitmap->pixel(0, bitmap->height() - 1));
-        }
-    } else {
-        QImage image;
-        if (OnImageRequest) {
-            TStream* stream = nullptr;
-            OnImageRequest(Viewer, name, stream);
-            if (stream == WaitStream()) {
-                delayed = true;
-                return {};
-            }
-            if (!stream || stream->Size() <= 0) return {};
-            stream->SetPosition(0);
-            const std::string bytes = stream->ReadString(stream->Size());
-            image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-        } else {
-            image.load(PathToQ(name));
-        }
-        if (image.isNull()) return {};
-        if (image.hasAlphaChannel()) {
-            result.Mask = std::make_shared<QImage>(image.createAlphaMask().convertToFormat(QImage::Format_Mono));
-            transparent = itOwnMask;
-        } else if (transparent == itWanted) {
-            result.Mask = MaskFromColor(image, image.pixel(0, image.height() - 1));
-        }
-        result.Image = std::make_shared<QImage>(std::move(image));
-    }
-    cache[key] = TCacheEntry{result, transparent};
-    return result;
-}
+// FetchImage is with the image cache (PageImages.cpp).
 
 void TSectionList::SetScrollY(int Y) {
     if (Y == ScrollY) return;
@@ -301,11 +233,14 @@ void TSectionList::SetScrollY(int Y) {
 }
 
 int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
-    return TCell::DoLogic(m, Y, width, scrollWidth, curs);
+    const int h = TCell::DoLogic(m, Y, width, scrollWidth, curs);
+    RestartAnimations();
+    return h;
 }
 
 int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {
     PageBottom = clip.Bottom;
+    for (auto* gif : AnimatedImages) gif->Drawn = false;
     const int r = TCell::Draw(canvas, clip, X, clipWidth, Y);
     ControlsNeedPlacing = false;
     return r;
@@ -355,9 +290,7 @@ TSection::TSection(TSectionList* owner, const TSection& source)
     CharCount = source.CharCount;
     for (const auto& f : source.Fonts) Fonts.Add(std::make_unique<TFontObj>(*f));
     for (const auto& i : source.Images) {
-        auto copy = std::make_unique<TImageObj>(*i);
-        copy->Master = owner;
-        Images.push_back(std::move(copy));
+        Images.push_back(std::make_unique<TImageObj>(owner, *i));
     }
 }
 
@@ -563,14 +496,16 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     indents.SetLevel(Y, ListLevel);
     StartIndent = indents.LeftIndent(Y) - indents.LfEdge;
     CharCount = Len();
-    int clearY = 0;
+    // CLEAR: the distance down to the lowest float bottom on the side(s) asked for.
+    int clearDist = 0;
     if (ClearMode) {
         int cl, cr;
         indents.GetClearY(cl, cr);
-        clearY = ClearMode == 1 ? cl : ClearMode == 2 ? cr : std::max(cl, cr);
+        const int dl = std::max(0, cl - Y - 1), dr = std::max(0, cr - Y - 1);
+        clearDist = ClearMode == 1 ? dl : ClearMode == 2 ? dr : std::max(cl - Y - 1, dr);
     }
     if (Text.empty()) {
-        const int h = clearY > Y ? clearY - Y : Fonts[0]->LineSpacing;
+        const int h = clearDist > 0 ? clearDist : Fonts[0]->LineSpacing;
         Height = PaintHeight = h;
         maxWidth = 0;
         return Height;
@@ -578,7 +513,7 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     const int avail = indents.RightSide(Y) - indents.LeftIndent(Y);
     maxWidth = 0;
     for (const auto& img : Images) {
-        img->DrawLogic(avail);
+        img->DrawLogic(avail, &m, &BlockFont);
         maxWidth = std::max(maxWidth, img->ImageWidth);
     }
     for (auto* c : Controls) maxWidth = std::max(maxWidth, c->Width);
@@ -586,6 +521,14 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     const int len = Len();
     int y = Y;
     int pos = 0;
+    if (clearDist > 0) {
+        // An empty line (no characters) in front of the first one.
+        LineRec L;
+        L.LineHt = L.LineImgHt = clearDist;
+        L.LineIndent = indents.LeftIndent(Y) - indents.LfEdge;
+        Lines.push_back(L);
+        y += clearDist;
+    }
     while (pos < len) {
         const int lineStart = pos;
         // Floats at the start of a line are placed at once.
@@ -687,7 +630,6 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
     }
     Height = y - Y;
     curs = FirstPos + len;
-    if (ClearMode && clearY - Y > Height) Height = clearY - Y;
     PaintHeight = std::max(Height, indents.ImageBottom() - Y);
     return Height;
 }
@@ -696,7 +638,7 @@ void TSection::MinMaxWidth(TTextMeasurer& m, int& min, int& max) {
     RefreshFonts(m);
     int floatSum = 0, minImage = 0;
     for (const auto& img : Images) {
-        img->DrawLogic(0);
+        img->DrawLogic(0, &m, &BlockFont);
         if (img->Floating())
             floatSum += img->ImageWidth + img->HSpace;
         else if (!img->PercentWidth)

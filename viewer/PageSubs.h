@@ -26,6 +26,9 @@ class TSection;
 class TImageObj;
 class TFormControlObj;
 class ThtmlForm;
+namespace PageGif {
+class TGIFImage;
+}
 
 class IndentManager : public IndentManagerBasic {
 public:
@@ -120,10 +123,12 @@ struct LineRec {
 // Image-fetch transparency kinds.
 enum { itNone = 0, itWanted = 1, itColorKeyed = 2, itOwnMask = 3 };
 
-// A fetched picture: the image and its mask (white where transparent), both may be null.
+// A fetched picture: a still image and its mask (white where transparent), or an animated
+// GIF; all may be null.
 struct TFetchedImage {
     std::shared_ptr<QImage> Image;
     std::shared_ptr<QImage> Mask;
+    std::shared_ptr<PageGif::TGIFImage> GIF;
 };
 
 // The document root.
@@ -149,7 +154,11 @@ public:
     TFreeList<ThtmlForm> Forms;
     TFreeList<TMapItem> ImageMaps;
     TFreeList<TFormControlObj> LiveControls;   // every form-control object of the document
-    std::vector<std::pair<std::string, TObject*>> PendingImages;   // names waiting for data
+    std::vector<std::pair<std::string, TImageObj*>> PendingImages;   // names waiting for data (null: the background)
+    // The animated GIFs of the document (owned by their image objects), and whether each was
+    // drawn in the last paint.
+    std::vector<PageGif::TGIFImage*> AnimatedImages;
+    std::string BackgroundKey;         // cache key of the loaded background image
 
     // Image callbacks of the viewer. Bitmap request: the colour is -1 for none.
     std::function<void(TObject* Sender, const std::string& SRC, std::shared_ptr<QImage>& Bitmap, TColor& Color)> OnBitmapRequest;
@@ -173,12 +182,20 @@ public:
     // The image fetch used by every image of the document; null Image when there is none.
     TFetchedImage FetchImage(const std::string& name, int& transparent, bool& fromCache, bool& delayed);
     void SetScrollY(int Y);
+    // The animation step (every 50 ms while AnimatedImages is not empty, unless printing): each
+    // animated image drawn in the last paint advances when its time has come; invalidate gets
+    // the surface rectangle to repaint.
+    void AnimationStep(const std::function<void(const TRect&)>& invalidate);
 
     int DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) override;
     int Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) override;
     int SelectionLength();
     int SectionTop(int index) const;
     void UpdateFonts();
+
+private:
+    void ReleaseImages();
+    void RestartAnimations();
 };
 
 // Running text with font changes, links, inline images (marker 4) and controls (marker 2).

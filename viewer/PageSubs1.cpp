@@ -167,7 +167,7 @@ void TPreFormated::AddText(const std::string& s) {
 
 void TPreFormated::MinMaxWidth(TTextMeasurer& m, int& min, int& max) {
     RefreshFonts(m);
-    for (const auto& img : Images) img->DrawLogic(0);
+    for (const auto& img : Images) img->DrawLogic(0, &m, &BlockFont);
     max = FindTextWidth(m, 0, Len(), false) + ListIndent();
     min = std::min(500, max);
 }

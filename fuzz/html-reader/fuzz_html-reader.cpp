@@ -1,10 +1,11 @@
 // Feeds bytes to the HTML reader and parser and lays the result out with fixed metrics. Any
-// input must end in a document or in the reader's parse error, never in a fault.
+// input must end in a document, the reader's parse error or the table error, never a fault.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/SysUtils.h"
 #include "viewer/HtmlParser.h"
+#include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,12 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EParseError&) {
     }
     TFixedTextMeasurer m;
-    for (int width : {300, 7}) {
-        int sw = 0, curs = 0;
-        list.DoLogic(m, 0, width, sw, curs);
+    try {
+        for (int width : {300, 7}) {
+            int sw = 0, curs = 0;
+            list.DoLogic(m, 0, width, sw, curs);
+        }
+        int mn, mx;
+        list.MinMaxWidth(m, mn, mx);
+    } catch (const EProcessError&) {   // a table of more than 30 columns
+        return 0;
     }
-    int mn, mx;
-    list.MinMaxWidth(m, mn, mx);
     list.FindString(0, "a", false);
     list.SelStart = 0;
     list.SelEnd = 1000000;

@@ -65,9 +65,10 @@ TEST(Layout, ClearMovesBelowTheFloat) {
     TTestDoc d("<img align=left width=50 height=100>x<br clear=left>y");
     const std::string dump = d.Layout(300);
     ASSERT_EQ(d.List.Count(), 2) << dump;
-    // The float is 100 high from y 0; the clear position is one below its bottom.
+    // The float covers y 0..99; the block moves down to its bottom (an empty line of 88) and
+    // then has its line of text.
     EXPECT_EQ(d.List[1]->Top, 12);
-    EXPECT_EQ(d.List[1]->Height, 101 - 12) << dump;
+    EXPECT_EQ(d.List[1]->Height, 88 + 12) << dump;
     // The text beside the float starts right of it and its space.
     EXPECT_EQ(LinesOf(dump)[0], "line y=0 x=55 ht=12 desc=3 before=0 after=0 \"\\imgx\"") << dump;
 }
@@ -163,8 +164,8 @@ TEST(Layout, PositionsRunThroughTheDocument) {
     int x, y;
     ASSERT_TRUE(d.List.CursorToXY(d.M, 5, x, y));
     EXPECT_EQ(x, 6);
-    // The first line is raised by the 23-pixel placeholder (23 - 9 above the text), then the space.
-    EXPECT_EQ(y, 14 + 12 + 14);
+    // The first line is raised by the 16-pixel placeholder (16 - 9 above the text), then the space.
+    EXPECT_EQ(y, 7 + 12 + 14);
 }
 
 TEST(Layout, FindStringIgnoresWindows1252Case) {

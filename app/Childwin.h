@@ -1,0 +1,188 @@
+#pragma once
+// TMDIChild: the document window. One MDI child of the main window per open document: the
+// editor "Editor" on the left and, behind the splitter "KitSplitter1", the live preview
+// "PageViewer1" on the right. It loads and saves its file (DOS or UNIX line ends), asks before
+// a modified document closes, keeps the main window's status bar, tab and menus in step, and
+// rebuilds the preview from the editor's text after every key release and insertion.
+//
+// Saving is atomic: the new text goes to a temporary file in the same folder that replaces the
+// document only when it is complete, so a failed save leaves the old file whole and the
+// document still marked modified.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/editor/htmledit.h"
+
+class QMenu;
+class QAction;
+class QPrinter;
+class TKitSplitter;
+class TMainForm;
+class TParaList;
+class TPreviewRenderer;
+
+// The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
+// DOS one it has (both atomic, with the same backup rule).
+class TDocumentEditor : public TVeHtmlEditor {
+public:
+    using TVeHtmlEditor::TVeHtmlEditor;
+    void SaveToFileUnix(const std::string& Name) { WriteFile(Name, TextForSave("\n")); }
+};
+
+// Line-end modes of a document: not read from a file, UNIX (LF), DOS (CR LF).
+constexpr uint8_t lemNone = 0, lemUnix = 1, lemDos = 2;
+
+// The caret marker of the preview: a visible bar and the anchor the view scrolls to.
+constexpr const char* kPreviewMarker = "|<A NAME=\"tyrkq\"></A>";
+constexpr const char* kPreviewAnchor = "tyrkq";
+
+// The preview text of a store: every paragraph followed by one LF (wrapped lines of a paragraph
+// joined as they stand), with the marker in front of the character at the caret (display line
+// CaretLine, column CaretCol from 1), or at the end of the caret's line when the column lies
+// beyond it.
+std::string BuildPreviewBuffer(TParaList& Store, int32_t CaretLine, int32_t CaretCol);
+
+// The file bytes of a store: each paragraph followed by Eol, except a last empty paragraph.
+std::string DocumentBytes(TParaList& Store, const char* Eol);
+
+// The local file a picture name of the page stands for: "file:" URLs through the URL-to-path
+// conversion, relative names against Folder (which ends in '/'); empty for other URLs.
+std::string PicturePathOfSrc(const std::string& Src, const std::string& Folder);
+
+// The extension rule of the save dialog: a name whose file part has no "." gets one; filter
+// index 1 (or an index with no filter entry) gives "." + DefExt, index n > 1 the n-th filter's
+// mask without its "*" (a mask "*.*" or one with several patterns gives "." + DefExt too).
+std::string ApplySaveExtension(const std::string& Name, const std::string& Filter, int FilterIndex,
+                               const std::string& DefExt);
+
+class TMDIChild : public QWidget {
+    Q_OBJECT
+public:
+    // Main: the main window whose document counter, controller, settings and status bar this
+    // window uses. Runs FormCreate.
+    explicit TMDIChild(TMainForm* Main);
+    ~TMDIChild() override;
+
+    // --- components ---------------------------------------------------------------------
+    TDocumentEditor* Editor = nullptr;
+    TKitSplitter* KitSplitter1 = nullptr;
+    // The preview; null when the program has no renderer.
+    TPreviewRenderer* PageViewer1() const { return FPreview.get(); }
+    // The Edit menu merged into the main window's menu bar while this window is active.
+    QMenu* EditMenu() const { return FEditMenu; }
+    QAction* Item(const QString& name) const;
+
+    // --- state --------------------------------------------------------------------------
+    int32_t DocumentNumber = 0;
+    bool RealTimePreview = false;
+    bool ShowImages = false;
+    int32_t PopupLine = 1, PopupCol = 1;
+
+    // The document as the editor keeps it: file name ("Untitled" for a new document), line-end
+    // mode, modified flag.
+    const std::string& FileName() const { return Editor->FileName(); }
+    uint8_t LineEndMode() const { return Editor->LineEndMode; }
+    bool Modified() const { return Editor->GetModified(); }
+    void SetModified(bool v) { Editor->SetModified(v); }
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+
+    // --- life cycle ---------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    // False keeps the window open.
+    bool FormCloseQuery();
+    void FormClose();
+
+    // Loads the named file into the editor (the open switch of the open routine); sets the
+    // line-end mode from the file. Raises on a file that cannot be read.
+    void LoadDocument(const std::string& name);
+
+    // --- editor events ------------------------------------------------------------------
+    void EditorShowStatus(int Line, int Col);
+    void EditorEnter();
+    void EditorKeyUp();
+    void EditorMouseMove();
+
+    // --- saving -------------------------------------------------------------------------
+    // Saves under the current name (an untitled document through SaveAsDOS); false when the
+    // document was not saved (the error has been shown).
+    bool Save();
+    bool SaveAsDOS();
+    bool SaveAsUnix();
+    // The shared save dialog; true with Editor's file name and the caption set to the choice.
+    bool ExecuteSaveDialog(const std::string& title);
+    // The two writers; each raises on failure, leaving the file as it was and Modified set.
+    void SaveToFileDos(const std::string& name);
+    void SaveToFileUnix(const std::string& name);
+    // The companion file the program wrote for this document (deleted when it closes).
+    void SetCompanionFile(const std::string& name) { FCompanionFile = name; }
+
+    // --- other operations ---------------------------------------------------------------
+    void InsertTextFile(const std::string& name);
+    void LoadConvertedFile(const std::string& name);
+    void ApplyHighlighting();
+    void SetWordWrap(bool v);
+    void SetBoldTags(bool v);
+    void SetPreview(bool v);
+    void SetBusy(bool v);
+    void MoveAfterBody();
+    void UpdateWrapColumn();
+
+    // Insertion helpers: InsertText applies the tag case and refreshes the preview;
+    // InsertPlain does neither; InsertTagPair wraps the selection or leaves the caret between.
+    void InsertText(const std::string& text);
+    void InsertPlain(const std::string& text);
+    void InsertTagPair(const std::string& open, const std::string& close);
+
+    // --- live preview -------------------------------------------------------------------
+    void RefreshPreview();
+    // The last buffer loaded into the preview (for the status of a quiet error, and tests).
+    const std::string& PreviewBuffer() const { return FPreviewBuffer; }
+    QImage PageViewer1BitmapRequest(const std::string& SRC);
+    void PageViewer1HotSpotCovered(const std::string& SRC);
+
+    // --- edit commands ------------------------------------------------------------------
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void Refresh1Click();
+
+    // Prints the document's text on Printer (one page after another, the editor's font).
+    void PrintDocument(QPrinter& printer);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void CreateComponents();
+    void CreateEditMenu();
+    // Runs the writer; shows the error and returns false when it fails.
+    bool TryWrite(const std::string& name, uint8_t mode);
+    void AfterSaveAs(const std::string& name);
+
+    QPointer<TMainForm> FMain;
+    std::unique_ptr<TPreviewRenderer> FPreview;
+    QMenu* FEditMenu = nullptr;
+    std::string FCompanionFile;
+    std::string FPreviewBuffer;
+    bool FShownOnce = false;
+    bool FClosed = false;
+    bool FDestroying = false;
+    int FSaveFilterIndex = 1;
+    std::string FSaveDialogName;
+};

@@ -1,0 +1,6 @@
+#include "NetServices.h"
+
+TNetServices& NetServices() {
+    static TNetServices services;
+    return services;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the main window needs of the network subsystem for File > URL: one synchronous HTTP GET.
+// The entry is filled in when the HTTP client is linked into the program; while it is empty the
+// command stays disabled.
+
+#include <functional>
+#include <string>
+
+class TStream;
+
+struct THttpAnswer {
+    int StatusCode = 0;        // of the last answer
+    std::string ReasonPhrase;  // of the last answer
+};
+
+struct TNetServices {
+    // GET of Url into Body, waiting (the event loop keeps running). An answer status of 400 or
+    // above raises EHttpException; Answer holds the status and reason of the last answer.
+    std::function<void(const std::string& url, TStream& body, THttpAnswer& answer)> HttpGet;
+};
+
+TNetServices& NetServices();

@@ -1,0 +1,134 @@
+#pragma once
+// The preview's own player for animated GIFs (more than one image) shown in a page. Single-image
+// GIFs are left to the picture layer (PageImages). The file is read into frames once; playing
+// only composes frames into the frame and mask buffers with the GIF disposal methods.
+//
+// Bounds: at most 256 frames; the logical screen, enlarged to cover every frame, is at most
+// MaxPageImageSide pixels a side and PageMaxPixels in all, and so is the sum of the frames'
+// areas. Every length, code and dimension is checked against the data; damaged data ends the
+// read with the frames read so far (none: the read fails).
+//
+// Time comes from a millisecond clock that tests replace.
+
+#include <QImage>
+#include <cstdint>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "PageDecode.h"
+
+// A picture of the preview is at most this many pixels a side.
+constexpr int MaxPageImageSide = 16384;
+
+namespace PageGif {
+
+// Milliseconds from any fixed origin, never going back.
+using TMilliClock = std::function<int64_t()>;
+int64_t SystemMilliseconds();
+
+class TGIFImage;
+
+// One image of the GIF.
+class TFrame {
+public:
+    int frLeft = 0, frTop = 0, frWidth = 0, frHeight = 0;
+    int frDelay = 0;              // milliseconds: the graphic control delay x 10
+    uint8_t Disposal = 0;         // 0 none, 1 keep, 2 restore to background, 3 restore to previous
+    bool Interlaced = false;
+    bool IsTransparent = false;
+    uint8_t TransparentIndex = 0;
+    std::string Comment;
+    QImage Picture;               // RGB32, frWidth x frHeight (null when header-only)
+    std::vector<uint8_t> Mask;    // frWidth x frHeight, 1 where transparent (transparent frames)
+    // Disposal 3: the buffers' areas under the frame, saved before it is drawn.
+    QImage SavedPicture;
+    std::vector<uint8_t> SavedMask;
+};
+
+class TGIFImage {
+public:
+    static constexpr int MaxFrames = 256;
+
+    TGIFImage();
+    ~TGIFImage();
+    TGIFImage(const TGIFImage&) = delete;
+    TGIFImage& operator=(const TGIFImage&) = delete;
+
+    // NonAnimated := true; a header-only read; an animated GIF is then read fully (animation
+    // off, not visible, NonAnimated := false) and returned. A GIF with one image, or data that
+    // cannot be read, gives null.
+    static std::unique_ptr<TGIFImage> CreateAGIF(const std::string& fileName, bool& nonAnimated);
+    static std::unique_ptr<TGIFImage> CreateAGIFFromStream(bool& nonAnimated, TPageBytes data);
+    // A new image with this one's fields and frames, its own buffers, frame 1 drawn.
+    std::unique_ptr<TGIFImage> CreateCopy() const;
+
+    // Reads the whole GIF (pixels unless HeaderOnly); false when it cannot be read.
+    bool LoadFromBytes(TPageBytes data);
+    void Clear();
+
+    bool IsAnimated = false;
+    bool Empty = true;
+    int Width = 0, Height = 0;      // logical screen, enlarged to cover every frame
+    bool NoLimit = false;           // no iteration limit
+    int NumIterations = 1;          // from NETSCAPE2.0: 0 plays endlessly
+    int AnimateSpeed = 100;         // percent
+    bool IsTransparent = false;     // any frame is transparent
+    bool Visible = true;
+    int BitsPerPixel = 0;
+    bool HeaderOnly = false;
+    bool Drawn = false;             // drawn in the last paint (the animation step needs it)
+    TMilliClock Clock;              // SystemMilliseconds unless replaced
+
+    int NumFrames() const { return static_cast<int>(FFrames.size()); }
+    const TFrame& Frame(int n) const { return *FFrames[static_cast<size_t>(n - 1)]; }   // 1-based
+    int CurrentFrame() const { return FCurrentFrame; }
+    void SetCurrentFrame(int n);
+    bool Animate() const { return FAnimate; }
+    void SetAnimate(bool value);
+    int CurrentIteration() const { return FCurrentIteration; }
+    int CurrentInterval() const { return FCurrentInterval; }
+
+    // The animation step: when the time has come, the next frame is drawn into the buffers
+    // and its rectangle on the surface (as last drawn) is handed to invalidate.
+    void CheckTime(const std::function<void(const TRect&)>& invalidate);
+
+    // The first frame's picture, and its mask (white where transparent; null when the GIF is
+    // not transparent), made once. Null when empty or header-only.
+    const QImage* Bitmap();
+    const QImage* MaskedBitmap();
+
+    // The current composition: opaque pixels of the frame buffer, clear where the mask
+    // buffer is white.
+    const QImage& Display();
+    const QImage& FrameBuffer() const { return FFrameBuffer; }
+
+    // Draws the current composition stretched to (X, Y, Wid, Ht) and remembers that place.
+    void Draw(TCanvas& canvas, int X, int Y, int Wid, int Ht);
+
+private:
+    bool ReadGIF(TPageBytes data);
+    void DrawFrame(int n);
+    void DisposeFrame(int n);
+    void ClearBuffers();
+    int64_t Now() const { return Clock ? Clock() : SystemMilliseconds(); }
+
+    std::vector<std::unique_ptr<TFrame>> FFrames;
+    int FCurrentFrame = 1;
+    bool FAnimate = false;
+    int FCurrentIteration = 1;
+    bool FSkipNext = true;
+    int64_t FLastTime = 0;
+    int FCurrentInterval = 1;
+    QImage FFrameBuffer;                 // RGB32, Width x Height
+    std::vector<uint8_t> FMaskBuffer;    // Width x Height, 1 = white (transparent); transparent GIFs
+    QImage FDisplay;
+    bool FDisplayDirty = true;
+    TRect FDrawRect;
+    std::unique_ptr<QImage> FBitmap, FMaskedBitmap;
+};
+
+}  // namespace PageGif
