@@ -215,18 +215,34 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
     QFont bold = normal;
     bold.setBold(true);
     const int baseline = Rect.Top + 1 + QFontMetrics(normal).ascent();
+    // A bold face may be wider than the cell, or overhang it: every background goes down first,
+    // and a run whose face does not keep the cell width is set one character per cell.
+    const bool boldFits = QFontMetrics(bold).horizontalAdvance(QLatin1Char('M')) == cw;
+    const std::vector<THtmlRun> runs = HtmlCellRuns(cells);
     int x = Rect.Left;
-    for (const THtmlRun& r : HtmlCellRuns(cells)) {
+    for (const THtmlRun& r : runs) {
         x = Rect.Left + r.Start * cw;
         const int w = std::min<int>(static_cast<int>(r.Text.size()) * cw, Rect.Right - x);
         if (w <= 0) break;
         Canvas.fillRect(QRect(x, Rect.Top, w, Rect.Height()), r.Selected ? selBack : back);
-        Canvas.setFont(r.Bold ? bold : normal);
-        Canvas.setPen(ToQColor(r.Color));
-        Canvas.drawText(x, baseline, ToQString(r.Text));
         x += w;
     }
     if (x < Rect.Right) Canvas.fillRect(QRect(x, Rect.Top, Rect.Right - x, Rect.Height()), back);
+    Canvas.save();
+    Canvas.setClipRect(ToQRect(Rect), Qt::IntersectClip);
+    for (const THtmlRun& r : runs) {
+        const int rx = Rect.Left + r.Start * cw;
+        if (rx >= Rect.Right) break;
+        Canvas.setFont(r.Bold ? bold : normal);
+        Canvas.setPen(ToQColor(r.Color));
+        if (!r.Bold || boldFits) {
+            Canvas.drawText(rx, baseline, ToQString(r.Text));
+        } else {
+            for (size_t i = 0; i < r.Text.size(); ++i)
+                Canvas.drawText(rx + static_cast<int>(i) * cw, baseline, ToQString(r.Text.substr(i, 1)));
+        }
+    }
+    Canvas.restore();
 }
 
 // ---------------------------------------------------------------------------------------------
