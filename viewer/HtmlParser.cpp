@@ -217,7 +217,10 @@ void THtmlParser::DoBody(const TSymbSet& term) {
             break;
         case BodySy:
             if (SectionList == &Master && Master.Count() == 0) {
-                Section.reset();
+                // A block an anchor refers to stays (the preview's caret marker may stand before
+                // BODY); any other block before BODY is dropped.
+                if (Section && Section->Anchored) AddSection();
+                else Section.reset();
                 for (const auto& a : Attributes) {
                     TColor c;
                     switch (a->Which) {

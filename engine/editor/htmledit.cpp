@@ -215,9 +215,11 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
     QFont bold = normal;
     bold.setBold(true);
     const int baseline = Rect.Top + 1 + QFontMetrics(normal).ascent();
-    // A bold face may be wider than the cell, or overhang it: every background goes down first,
-    // and a run whose face does not keep the cell width is set one character per cell.
-    const bool boldFits = QFontMetrics(bold).horizontalAdvance(QLatin1Char('M')) == cw;
+    // Glyphs may overhang their cell: every background goes down first. A face whose exact
+    // advance is not the whole cell width would drift along a run, so its runs are set one
+    // character per cell.
+    auto keepsCells = [cw](const QFont& f) { return QFontMetricsF(f).horizontalAdvance(QLatin1Char('M')) == cw; };
+    const bool normalFits = keepsCells(normal), boldFits = keepsCells(bold);
     const std::vector<THtmlRun> runs = HtmlCellRuns(cells);
     int x = Rect.Left;
     for (const THtmlRun& r : runs) {
@@ -235,7 +237,7 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
         if (rx >= Rect.Right) break;
         Canvas.setFont(r.Bold ? bold : normal);
         Canvas.setPen(ToQColor(r.Color));
-        if (!r.Bold || boldFits) {
+        if (r.Bold ? boldFits : normalFits) {
             Canvas.drawText(rx, baseline, ToQString(r.Text));
         } else {
             for (size_t i = 0; i < r.Text.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include "DocTestUtil.h"
 #include "viewer/PageObjects.h"
+#include "viewer/HtmlParser.h"
 #include "viewer/PageSubs1.h"
 
 namespace {
@@ -215,4 +216,18 @@ TEST(HtmlParser, BlockKeepsAllOfAVeryLongText) {
     TTestDoc d(html);
     ASSERT_EQ(d.List.Count(), 1);
     EXPECT_EQ(d.List[0]->CharCount, 3000 * 6);
+}
+
+// Regression: an anchor before BODY (the live preview's caret marker at the top of a page) named a
+// block that BODY then freed, and PositionTo read freed memory.
+TEST(Parser, AnAnchorBeforeBodyKeepsItsBlock) {
+    TSectionList list;
+    TNameList names;
+    std::string page = "|<A NAME=\"tyrkq\"></A><HTML><BODY BGCOLOR=\"#FFFFF0\"><P>text</P></BODY></HTML>";
+    ParseHtmlBuffer(list, &names, page.data(), static_cast<int>(page.size()), TParseCallbacks{});
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].first, "TYRKQ");
+    bool found = false;
+    for (int i = 0; i < list.Count(); ++i) found = found || list.Items(i) == names[0].second;
+    EXPECT_TRUE(found);
 }
