@@ -166,10 +166,13 @@ TEST_F(HtmlEditorTest, PaintsTheMarginGlyphsAndTheMarkedLineOnRed) {
     // line 2 on red past its text, line 1 on the window colour
     EXPECT_EQ(QColor(img.pixel(left + 20 * cw, lh + 1)), ToQColor(clRed));
     EXPECT_EQ(QColor(img.pixel(left + 20 * cw, 1)), ToQColor(clWindow));
-    // the element colour is in line 2's pixels
+    // the element colour's ink is in line 2's pixels (blue over the red line, smoothed at the edges)
     bool blue = false;
     for (int x = left; x < left + 3 * cw; ++x)
-        for (int y = lh; y < 2 * lh; ++y) blue = blue || QColor(img.pixel(x, y)) == ToQColor(clBlue);
+        for (int y = lh; y < 2 * lh; ++y) {
+            QColor c(img.pixel(x, y));
+            blue = blue || (c.blue() > c.red() && c.green() < 64);
+        }
     EXPECT_TRUE(blue);
 }
 
