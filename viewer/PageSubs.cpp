@@ -240,7 +240,13 @@ int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, 
 
 int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {
     PageBottom = clip.Bottom;
-    for (auto* gif : AnimatedImages) gif->Drawn = false;
+    // A paint of part of the surface (an animation step repaints one picture) redraws only the
+    // pictures in it; the others keep animating.
+    for (auto* gif : AnimatedImages) {
+        const TRect& r = gif->DrawRect();
+        if (r.IsEmpty() || (r.Left < clip.Right && clip.Left < r.Right && r.Top < clip.Bottom && clip.Top < r.Bottom))
+            gif->Drawn = false;
+    }
     const int r = TCell::Draw(canvas, clip, X, clipWidth, Y);
     ControlsNeedPlacing = false;
     return r;

@@ -226,9 +226,14 @@ public:
     void HTMLDoubleClick(int X, int Y);
     virtual void HTMLPaint(TCanvas& canvas, const QRect& clip);
     bool AutoScrolling() const { return FAutoScrollTimer.isActive(); }
+    // The animation timer runs while the document has animated pictures and is not printing.
+    bool Animating() const { return FAnimationTimer.isActive(); }
+    // One animation step: the pictures drawn in the last paint advance when their time has come.
+    void AnimationStep();
 
     // The auto-scroll period while the left button is held outside the window (milliseconds).
     static constexpr int AutoScrollInterval = 100;
+    static constexpr int AnimationInterval = 50;
     static constexpr int VSmallChange = 16;
     static constexpr int HSmallChange = 15;
 
@@ -282,7 +287,9 @@ private:
     int FCaretPos = 0, FSelAnchor = -1;
     int FLastWidth = -1;
     bool FLeftButtonDown = false, FSelecting = false, FHotSpotClickPending = false;
+    void UpdateAnimationTimer();
     QTimer FAutoScrollTimer;
+    QTimer FAnimationTimer;
     QPoint FAutoScrollPoint;   // the last pointer position while the left button is held
 
     TScrollStyle FScrollBars = ssBoth;
