@@ -311,6 +311,8 @@ void TSection::CopyToClipboard() {
     if (!sink) return;
     const int sb = Owner->SelStart - FirstPos, se = Owner->SelEnd - FirstPos;
     for (const auto& L : Lines) {
+        // The empty line that CLEAR puts above the text holds no characters and copies nothing.
+        if (L.Ln == 0) continue;
         if (!(L.Start < se && L.Start + L.Ln >= sb)) continue;
         const int first = std::max(0, sb - L.Start);
         const int last = std::min(se - L.Start, L.Ln);
