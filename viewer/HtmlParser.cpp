@@ -217,6 +217,9 @@ void THtmlParser::DoBody(const TSymbSet& term) {
             break;
         case BodySy:
             if (SectionList == &Master && Master.Count() == 0) {
+                // The block read so far is dropped; anchors named in it move to the block that
+                // starts the body, so the name list never refers to a freed block.
+                const TSectionBase* dropped = Section.get();
                 Section.reset();
                 for (const auto& a : Attributes) {
                     TColor c;
@@ -241,6 +244,12 @@ void THtmlParser::DoBody(const TSymbSet& term) {
                     }
                 }
                 NewSection();
+                if (NameList && dropped)
+                    for (auto& entry : *NameList)
+                        if (entry.second == dropped) {
+                            entry.second = Section.get();
+                            Section->Anchored = true;
+                        }
             }
             NextSymbol();
             break;
