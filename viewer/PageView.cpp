@@ -105,6 +105,7 @@ TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectio
                              FDefBackground);
     FAutoScrollTimer.setInterval(AutoScrollInterval);
     connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+    ImageCache().SetCacheCount(FImageCacheCount);
     FAnimationTimer.setInterval(AnimationInterval);
     connect(&FAnimationTimer, &QTimer::timeout, this, [this] { AnimationStep(); });
 }

@@ -137,6 +137,7 @@ TEST_F(ViewerImages, RepaintingOneAnimatedPictureKeepsTheOthersRunning) {
 }
 
 TEST_F(ViewerImages, LoadsAgeTheSharedCacheByTheViewersCount) {
+    EXPECT_EQ(ImageCache().MaxCache, 5) << "a new viewer's count";
     Dir.Write("t.gif", TransparentGif());
     V->SetImageCacheCount(1);
     EXPECT_EQ(ImageCache().MaxCache, 1);
