@@ -265,6 +265,7 @@ private:
     void ApplyBorder();
     void ExtendSelection(int X, int Y);
     void AutoScrollStep();
+    void UpdateAnimationTimer();
     void FormSubmitCallback(const std::string& Action, const std::string& Target, const std::string& EncType,
                             const std::string& Method, std::unique_ptr<TStringList> Results);
 
@@ -287,7 +288,6 @@ private:
     int FCaretPos = 0, FSelAnchor = -1;
     int FLastWidth = -1;
     bool FLeftButtonDown = false, FSelecting = false, FHotSpotClickPending = false;
-    void UpdateAnimationTimer();
     QTimer FAutoScrollTimer;
     QTimer FAnimationTimer;
     QPoint FAutoScrollPoint;   // the last pointer position while the left button is held
