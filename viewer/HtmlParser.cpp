@@ -217,10 +217,10 @@ void THtmlParser::DoBody(const TSymbSet& term) {
             break;
         case BodySy:
             if (SectionList == &Master && Master.Count() == 0) {
-                // A block an anchor refers to stays (the preview's caret marker may stand before
-                // BODY); any other block before BODY is dropped.
-                if (Section && Section->Anchored) AddSection();
-                else Section.reset();
+                // The block read so far is dropped; anchors named in it move to the block that
+                // starts the body, so the name list never refers to a freed block.
+                const TSectionBase* dropped = Section.get();
+                Section.reset();
                 for (const auto& a : Attributes) {
                     TColor c;
                     switch (a->Which) {
@@ -244,6 +244,12 @@ void THtmlParser::DoBody(const TSymbSet& term) {
                     }
                 }
                 NewSection();
+                if (NameList && dropped)
+                    for (auto& entry : *NameList)
+                        if (entry.second == dropped) {
+                            entry.second = Section.get();
+                            Section->Anchored = true;
+                        }
             }
             NextSymbol();
             break;

@@ -418,17 +418,28 @@ void TGIFImage::CheckTime(const std::function<void(const TRect&)>& invalidate) {
     if (FSkipNext) {
         FSkipNext = false;
     } else {
+        // A frame that is cleared or restored changes its own area too.
+        const TFrame& gone = Frame(FCurrentFrame);
+        const bool goneChanges = gone.Disposal >= 2;
         DisposeFrame(FCurrentFrame);
         FCurrentFrame = FCurrentFrame >= NumFrames() ? 1 : FCurrentFrame + 1;
         DrawFrame(FCurrentFrame);
         if (invalidate && Width > 0 && Height > 0 && !FDrawRect.IsEmpty()) {
-            const TFrame& f = Frame(FCurrentFrame);
             const int w = FDrawRect.Right - FDrawRect.Left, h = FDrawRect.Bottom - FDrawRect.Top;
-            const int x1 = FDrawRect.Left + MulDiv(f.frLeft, w, Width);
-            const int y1 = FDrawRect.Top + MulDiv(f.frTop, h, Height);
-            const int x2 = FDrawRect.Left + MulDiv(f.frLeft + f.frWidth, w, Width);
-            const int y2 = FDrawRect.Top + MulDiv(f.frTop + f.frHeight, h, Height);
-            invalidate(TRect{x1, y1, std::max(x2, x1 + 1), std::max(y2, y1 + 1)});
+            auto onSurface = [&](const TFrame& f) {
+                const int x1 = FDrawRect.Left + MulDiv(f.frLeft, w, Width);
+                const int y1 = FDrawRect.Top + MulDiv(f.frTop, h, Height);
+                const int x2 = FDrawRect.Left + MulDiv(f.frLeft + f.frWidth, w, Width);
+                const int y2 = FDrawRect.Top + MulDiv(f.frTop + f.frHeight, h, Height);
+                return TRect{x1, y1, std::max(x2, x1 + 1), std::max(y2, y1 + 1)};
+            };
+            TRect r = onSurface(Frame(FCurrentFrame));
+            if (goneChanges) {
+                const TRect g = onSurface(gone);
+                r = TRect{std::min(r.Left, g.Left), std::min(r.Top, g.Top), std::max(r.Right, g.Right),
+                          std::max(r.Bottom, g.Bottom)};
+            }
+            invalidate(r);
         }
     }
     FCurrentInterval = std::max(MulDiv(Frame(FCurrentFrame).frDelay, 100, std::max(1, AnimateSpeed)), 1);

@@ -108,6 +108,8 @@ public:
 
     // Draws the current composition stretched to (X, Y, Wid, Ht) and remembers that place.
     void Draw(TCanvas& canvas, int X, int Y, int Wid, int Ht);
+    // Where it was last drawn (empty before the first draw).
+    const TRect& DrawRect() const { return FDrawRect; }
 
 private:
     bool ReadGIF(TPageBytes data);

@@ -165,8 +165,13 @@ void TImageObj::Draw(TCanvas& canvas, int X, int topY, int baselineY, const TFon
         top = topY;
     top -= Master->ScrollY;
     const int b = Bordered ? 1 : 0;
-    if (!(boxMode && (ObjWidth < 24 || ObjHeight < 24)))
+    if (!(boxMode && (ObjWidth < 24 || ObjHeight < 24))) {
         DrawPicture(canvas, X + inset + b, top + inset + b, picture, mask, stock);
+    } else {
+        // No picture in a small box, but the hit tests still need where the box is now.
+        DrawX = X + inset + b;
+        DrawY = top + inset + b + Master->ScrollY;
+    }
     canvas.TextAlign = taTop;
     if (boxMode && !Bordered) {
         canvas.Font.Color = fontColor;

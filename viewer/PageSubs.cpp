@@ -240,7 +240,13 @@ int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, 
 
 int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {
     PageBottom = clip.Bottom;
-    for (auto* gif : AnimatedImages) gif->Drawn = false;
+    // A paint of part of the surface (an animation step repaints one picture) redraws only the
+    // pictures in it; the others keep animating.
+    for (auto* gif : AnimatedImages) {
+        const TRect& r = gif->DrawRect();
+        if (r.IsEmpty() || (r.Left < clip.Right && clip.Left < r.Right && r.Top < clip.Bottom && clip.Top < r.Bottom))
+            gif->Drawn = false;
+    }
     const int r = TCell::Draw(canvas, clip, X, clipWidth, Y);
     ControlsNeedPlacing = false;
     return r;
@@ -305,6 +311,8 @@ void TSection::CopyToClipboard() {
     if (!sink) return;
     const int sb = Owner->SelStart - FirstPos, se = Owner->SelEnd - FirstPos;
     for (const auto& L : Lines) {
+        // The empty line that CLEAR puts above the text holds no characters and copies nothing.
+        if (L.Ln == 0) continue;
         if (!(L.Start < se && L.Start + L.Ln >= sb)) continue;
         const int first = std::max(0, sb - L.Start);
         const int last = std::min(se - L.Start, L.Ln);
@@ -810,64 +818,6 @@ bool LightBackground(TColor bg) {
            (bg == clWindow && ColorToRGB(clWindow) == 0xFFFFFF);
 }
 
-// Paints an inline image's box: the picture (or, without one, a sunken frame with the ALT text),
-// and the link border of a bordered image. x is in paint coordinates, top and baseline in
-// document coordinates. Records where the picture went for the hit tests.
-void PaintInlineImage(TCanvas& canvas, TImageObj& img, TSectionList& owner, int x, int top, int baseline,
-                      const TFontObj* font) {
-    int boxTop;
-    if (img.VAlign == 1 && font)
-        boxTop = baseline + font->Descent - font->TextHeight / 2 - img.ImageHeight / 2;
-    else if (img.VAlign == 2)
-        boxTop = baseline - img.ImageHeight;
-    else
-        boxTop = top;
-    boxTop -= owner.ScrollY;
-    const int b = img.Bordered ? 1 : 0;
-    img.DrawX = x + b;
-    img.DrawY = boxTop + b + owner.ScrollY;
-    const bool picture = owner.ImagesShown && img.Picture.Image && !img.Picture.Image->isNull();
-    const TColor savedColor = canvas.Font.Color;
-    if (picture) {
-        canvas.DrawImage(*img.Picture.Image, TRect{x + b, boxTop + b, x + b + img.ObjWidth, boxTop + b + img.ObjHeight});
-    } else {
-        canvas.Font.Color = clBlack;
-        canvas.Font.Size = 8;
-        canvas.Font.Name = "Arial";
-        canvas.Font.Style = 0;
-        if (!img.Alt.empty())
-            WrapText(canvas, x + 24, boxTop + 4, x + img.ObjWidth - 2, boxTop + img.ObjHeight - 1, img.Alt);
-        if (!img.Bordered)
-            RaisedRect(owner.Background, owner.Printing, canvas, x, boxTop, x + img.ObjWidth - 1,
-                       boxTop + img.ObjHeight - 1, false);
-    }
-    if (img.Bordered && font) {
-        canvas.PenColor = font->Font.Color;
-        canvas.PenStyle = psSolid;
-        canvas.PenWidth = 1;
-        canvas.BrushStyle = bsClear;
-        canvas.Rectangle(x, boxTop, x + img.ImageWidth, boxTop + img.ImageHeight);
-        canvas.BrushStyle = bsSolid;
-    }
-    canvas.Font.Color = savedColor;
-    canvas.TextAlign = taBaseline;
-}
-
-// The image under (X, Y), Y in document coordinates, with the point inside its picture.
-TImageObj* ImageAt(const std::vector<std::unique_ptr<TImageObj>>& images, int X, int Y, int& IX, int& IY) {
-    for (const auto& img : images) {
-        const int w = img->ImageWidth - (img->Bordered ? 2 : 0);
-        const int h = img->ImageHeight - (img->Bordered ? 2 : 0);
-        const int ix = X - img->DrawX, iy = Y - img->DrawY;
-        if (ix >= 0 && ix < w && iy >= 0 && iy < h) {
-            IX = ix;
-            IY = iy;
-            return img.get();
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int TSection::Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) {
@@ -956,12 +906,12 @@ void TSection::DrawRuns(TCanvas& canvas, LineRec& L, IndentManager& indents, int
         if (c == ImageMarker) {
             if (TImageObj* img = FindImage(p)) {
                 if (!img->Floating()) {
-                    PaintInlineImage(canvas, *img, *Owner, x, Y - L.LineHt, Y - descent, f);
+                    img->Draw(canvas, x, Y - L.LineHt, Y - descent, *f);
                     x += img->ImageWidth;
                     atLineStart = false;
                 } else {
                     const int top = atLineStart ? Y - L.LineHt - L.SpaceBefore : Y;
-                    PaintInlineImage(canvas, *img, *Owner, indents.LfEdge + img->FloatOffset, top, Y - descent, f);
+                    img->Draw(canvas, indents.LfEdge + img->FloatOffset, top, Y - descent, *f);
                 }
             }
             ++p;
@@ -1105,20 +1055,21 @@ int TSection::FindCursor(TTextMeasurer& m, int X, int Y, int& XR, int& YR, int& 
 
 bool TSection::GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl) {
     if (!Images.empty()) {
-        int IX = 0, IY = 0;
-        if (TImageObj* img = ImageAt(Images, X, Y + Top, IX, IY)) {
-            if (img->MyFormControl) {
-                formControl = img->MyFormControl;
+        int IX = 0, IY = 0, pos = 0;
+        bool isMap = false, mapFound = false;
+        TMapItem* map = nullptr;
+        TFormControlObj* imageControl = nullptr;
+        if (PtInImage(Images, X, Y + Top, IX, IY, pos, isMap, mapFound, map, imageControl)) {
+            if (imageControl) {
+                formControl = imageControl;
                 return true;
             }
-            if (img->UseMap && Owner)
-                for (const auto& map : Owner->ImageMaps)
-                    if (map->MapName == img->MapName) return map->GetURL(IX, IY, urlTarg);
+            if (mapFound) return map->GetURL(IX, IY, urlTarg);
             int fi;
-            const TFontObj* f = Fonts.EntryAt(img->Pos, fi);
+            const TFontObj* f = Fonts.EntryAt(pos, fi);
             if (f && f->IsLink()) {
                 urlTarg = f->Link;
-                if (img->IsMap) urlTarg.URL += Fmt("?%d,%d", IX, IY);
+                if (isMap) urlTarg.URL += Fmt("?%d,%d", IX, IY);
                 return true;
             }
             return false;
@@ -1140,6 +1091,5 @@ bool TSection::GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TForm
 
 bool TSection::PtInObject(int X, int Y, TImageObj*& obj, int& IX, int& IY) {
     if (Images.empty()) return false;
-    obj = ImageAt(Images, X, Y + Top, IX, IY);
-    return obj != nullptr;
+    return ::PtInObject(Images, X, Y + Top, obj, IX, IY);
 }

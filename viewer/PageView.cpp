@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "PageImages.h"
 #include "PageObjects.h"
 #include "PagePaths.h"
 #include "platform/Messages.h"
@@ -104,10 +105,14 @@ TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectio
                              FDefBackground);
     FAutoScrollTimer.setInterval(AutoScrollInterval);
     connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
+    ImageCache().SetCacheCount(FImageCacheCount);
+    FAnimationTimer.setInterval(AnimationInterval);
+    connect(&FAnimationTimer, &QTimer::timeout, this, [this] { AnimationStep(); });
 }
 
 TPageViewer::~TPageViewer() {
     FAutoScrollTimer.stop();
+    FAnimationTimer.stop();
     FSectionList.Clear();
 }
 
@@ -158,7 +163,10 @@ void TPageViewer::MetaCallback(TObject*, const std::string& HttpEq, const std::s
 }
 
 void TPageViewer::PrepareLoad() {
+    FAnimationTimer.stop();
     FSectionList.Clear();
+    // The pictures of the old document are released: the cache ages its unused entries.
+    ImageCache().BumpAndCheck();
     FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
                              FDefBackground);
     FNameList.clear();
@@ -301,6 +309,7 @@ bool TPageViewer::PositionTo(const std::string& Dest) {
 
 void TPageViewer::Clear() {
     if (FProcessing) return;
+    FAnimationTimer.stop();
     FSectionList.Clear();
     FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
                              FDefBackground);
@@ -529,7 +538,10 @@ void TPageViewer::SetCharSet(uint8_t value) {
     RefreshFontsAndReformat();
 }
 
-void TPageViewer::SetImageCacheCount(int value) { FImageCacheCount = std::clamp(value, 0, 20); }
+void TPageViewer::SetImageCacheCount(int value) {
+    FImageCacheCount = std::clamp(value, 0, 20);
+    ImageCache().SetCacheCount(FImageCacheCount);
+}
 
 void TPageViewer::SetNoSelect(bool value) {
     FNoSelect = value;
@@ -593,6 +605,20 @@ void TPageViewer::DoLayout() {
     }
     FLayingOut = false;
     FLastWidth = width();
+    UpdateAnimationTimer();
+}
+
+void TPageViewer::UpdateAnimationTimer() {
+    if (!FSectionList.AnimatedImages.empty() && !FSectionList.Printing) {
+        if (!FAnimationTimer.isActive()) FAnimationTimer.start();
+    } else {
+        FAnimationTimer.stop();
+    }
+}
+
+void TPageViewer::AnimationStep() {
+    FSectionList.AnimationStep([this](const TRect& r) { FPaintPanel->update(ToQRect(r)); });
+    UpdateAnimationTimer();
 }
 
 void TPageViewer::DoScrollBars() {
@@ -696,6 +722,7 @@ QImage TPageViewer::PaintClip(const QRect& clip) {
             canvas.TileImage(*bg, FromQRect(clip), TPoint{0, -FSectionList.ScrollY});
     }
     HTMLPaint(canvas, clip);
+    UpdateAnimationTimer();
     return image;
 }
 

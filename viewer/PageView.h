@@ -226,9 +226,14 @@ public:
     void HTMLDoubleClick(int X, int Y);
     virtual void HTMLPaint(TCanvas& canvas, const QRect& clip);
     bool AutoScrolling() const { return FAutoScrollTimer.isActive(); }
+    // The animation timer runs while the document has animated pictures and is not printing.
+    bool Animating() const { return FAnimationTimer.isActive(); }
+    // One animation step: the pictures drawn in the last paint advance when their time has come.
+    void AnimationStep();
 
     // The auto-scroll period while the left button is held outside the window (milliseconds).
     static constexpr int AutoScrollInterval = 100;
+    static constexpr int AnimationInterval = 50;
     static constexpr int VSmallChange = 16;
     static constexpr int HSmallChange = 15;
 
@@ -260,6 +265,7 @@ private:
     void ApplyBorder();
     void ExtendSelection(int X, int Y);
     void AutoScrollStep();
+    void UpdateAnimationTimer();
     void FormSubmitCallback(const std::string& Action, const std::string& Target, const std::string& EncType,
                             const std::string& Method, std::unique_ptr<TStringList> Results);
 
@@ -283,6 +289,7 @@ private:
     int FLastWidth = -1;
     bool FLeftButtonDown = false, FSelecting = false, FHotSpotClickPending = false;
     QTimer FAutoScrollTimer;
+    QTimer FAnimationTimer;
     QPoint FAutoScrollPoint;   // the last pointer position while the left button is held
 
     TScrollStyle FScrollBars = ssBoth;

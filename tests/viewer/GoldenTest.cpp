@@ -2,6 +2,7 @@
 // the Qt canvas must match NAME.png within a small tolerance (font rasterising may differ by a
 // shade here and there). On a mismatch the rendering is written beside it as NAME.actual.png.
 // With VELMORA_UPDATE_GOLDEN=1 in the environment the expected pictures are rewritten instead.
+// The pictures the pages show (ball.gif, lamp.gif, landscape.png, tile.png) stand beside them.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -179,6 +179,31 @@ TEST(PageGif, DrawsStretchedAndInvalidatesTheFrameArea) {
     EXPECT_EQ(rects[0], (TRect{14, 22, 18, 24}));
 }
 
+TEST(PageGif, AFrameClearedByItsDisposalIsRepaintedWithTheNextOne) {
+    // Frame 2 (disposal 2) in the top-left corner, frame 3 in the bottom-right one: the step to
+    // frame 3 clears frame 2's area as well.
+    TGifBytes g(4, 2, Pal);
+    g.Frame(0, 0, 4, 2, std::vector<uint8_t>(8, 1)).Control(2, 10).Frame(0, 0, 1, 1, {2}).Control(1, 10).Frame(3, 1, 1, 1, {3});
+    bool nonAnimated = true;
+    auto gif = Load(g.End().Data, nonAnimated);
+    ASSERT_TRUE(gif);
+    TFixedTextMeasurer m;
+    TRecordingCanvas canvas(m);
+    gif->Visible = true;
+    gif->Draw(canvas, 0, 0, 4, 2);
+    TFakeClock clock;
+    gif->Clock = clock.Fn();
+    gif->SetAnimate(true);
+    std::vector<TRect> rects;
+    for (int i = 0; i < 3; ++i) {
+        clock.Now += 100;
+        gif->CheckTime([&](const TRect& r) { rects.push_back(r); });
+    }
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (TRect{0, 0, 1, 1})) << "frame 1 keeps: only the new frame";
+    EXPECT_EQ(rects[1], (TRect{0, 0, 4, 2})) << "frame 2 cleared: both areas";
+}
+
 TEST(PageGif, AtMost256ImagesAreRead) {
     TGifBytes g(1, 1, Pal);
     for (int i = 0; i < 257; ++i) g.Frame(0, 0, 1, 1, {static_cast<uint8_t>(1 + i % 3)});

@@ -233,3 +233,27 @@ TEST(Copy, WholeLinesEndInCrLfAndIndentsBecomeBlanks) {
     list.List.CopyToClipboard();
     EXPECT_EQ(sink2.Text, "      x\r\n") << "70 pixels of indent give six blanks";
 }
+
+TEST(Copy, TheEmptyLineThatClearPutsAboveABlockAddsNoLineBreak) {
+    TPaintedDoc d("<img align=left width=30 height=60>Beside<br clear=left>Below");
+    TSection* below = nullptr;
+    for (int i = 0; i < d.List.Count(); ++i)
+        if (auto* s = d.Section(i); s && s->ClearMode == 1) below = s;
+    ASSERT_NE(below, nullptr);
+    ASSERT_GE(below->Lines.size(), 2u);
+    ASSERT_EQ(below->Lines[0].Ln, 0) << "the clearing line holds no characters";
+    d.List.SelStart = below->FirstPos;
+    d.List.SelEnd = below->FirstPos + below->CharCount;
+    TTextSink sink;
+    d.List.TextSink = &sink;
+    d.List.CopyToClipboard();
+    EXPECT_EQ(sink.Text, "Below\r\n");
+    d.List.TextSink = nullptr;
+    EXPECT_EQ(d.List.SelectionLength(), 7);
+
+    d.List.SelStart = 0;
+    TTextSink all;
+    d.List.TextSink = &all;
+    d.List.CopyToClipboard();
+    EXPECT_EQ(all.Text, "   \x04" "Beside\r\nBelow\r\n") << "the float's indent as blanks, then no empty line";
+}

@@ -177,6 +177,17 @@ TEST(HtmlParser, AnchorsAreNamedInUpperCaseWithTheirBlock) {
     EXPECT_TRUE(found);
 }
 
+TEST(HtmlParser, AnAnchorBeforeTheBodyTagMovesToTheBlockThatStartsTheBody) {
+    // The preview's caret marker at the very start of a page, in front of BODY: the block it
+    // stood in is dropped, and the name must not be left on that freed block.
+    TTestDoc d("|<A NAME=\"tyrkq\"></A><html><body bgcolor=yellow><p>text");
+    ASSERT_EQ(d.Names.size(), 1u);
+    bool found = false;
+    for (int i = 0; i < d.List.Count(); ++i) found |= d.List[i] == d.Names[0].second;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(d.List.Background, static_cast<TColor>(0x00FFFF)) << "BODY still applies";
+}
+
 TEST(HtmlParser, RulesReadTheirAttributes) {
     EXPECT_TRUE(Has(TTestDoc("<hr size=25>").Tree(), "HorzLine size=2 align=2"));
     EXPECT_TRUE(Has(TTestDoc("<hr size=5 align=right width=120 color=red noshade>").Tree(),
