@@ -19,7 +19,6 @@
 enum TLoadResolution { lColorVga, lMonoChrome, lColor16, lColor256, lColorTrue, lAutoMatic };
 enum TSaveResolution { sColorVga, sMonoChrome, sColor16, sColor256, sColorTrue, sJpegGray, sAutoMatic };
 enum TTiffCompression { sNONE, sCCITT, sLZW, sPACKBITS };
-enum TBorderStyle { bsNone, bsSingle };
 
 // Banner steps: the owner sends these to the control (Perform) at an interval of its choice.
 constexpr uint32_t WM_BANNER_HORIZONTAL = WM_USER + 1;

@@ -37,8 +37,6 @@ enum TProgressStage { psStarting = 0, psRunning = 1, psEnding = 2 };
 using TProgressEvent =
     std::function<void(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, const std::string& Msg)>;
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = unsigned;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // A font as the class library describes one. Height is the master value: negative is the

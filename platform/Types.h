@@ -63,6 +63,14 @@ constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 
+// Font style bits, as a set in TFontStyles.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+// Border and scroll-bar choices of controls.
+enum TBorderStyle { bsNone, bsSingle };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // A system colour resolved to its RGB value; any other colour with the high byte cleared.
 TColor ColorToRGB(TColor c);
 QColor ToQColor(TColor c);

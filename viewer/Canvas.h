@@ -14,7 +14,6 @@
 
 #include "platform/Types.h"
 
-enum TFontStyleBit : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // What a canvas needs to know of a font. Size is in points; at 96 DPI a point size s is
 // MulDiv(s, 96, 72) pixels.
@@ -22,7 +21,7 @@ struct TFontData {
     std::string Name = "Arial";
     int Size = 12;
     TColor Color = clWindowText;
-    uint8_t Style = 0;      // TFontStyleBit set
+    uint8_t Style = 0;      // TFontStyle bits
     uint8_t Charset = 1;    // DEFAULT_CHARSET
     bool operator==(const TFontData&) const = default;
     bool SameShape(const TFontData& o) const {  // all but the colour

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+
+#include "platform/Types.h"
 #include <string>
 #include <vector>
 
@@ -33,7 +35,6 @@ class EInOutError : public Exception {
 };
 
 enum THTMLBorderStyle { htFocused, htNone, htSingle };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TViewerFileType : uint8_t { ftHTML = 0, ftText = 1, ftImage = 2 };
 
 // Screen cursors of the renderer: the hand over a link, and the text cursor.

@@ -42,7 +42,6 @@ public:
     using TVeBase::TVeBase;
 };
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Option bits of SearchText and Replace.
 enum TVeSearchOption : uint16_t {
@@ -57,7 +56,6 @@ enum TVeSearchOption : uint16_t {
 
 // The word delimiters: codes 9, 10, 13, 32..47, 58..64, 91..94, 96, 123..126.
 bool IsWordDelimiter(unsigned char c);
-enum TBorderStyle { bsNone, bsSingle };
 
 using TEditorDrawLineEvent =
     std::function<void(QObject* Sender, QPainter& EditorCanvas, const TRect& Rect, const char* S, int Len, int Line,

@@ -9,7 +9,6 @@
 
 #include "platform/Types.h"
 
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // Names of the screen's fixed-pitch font families, in the order the system gives them; read once.
 const QStringList& FixedPitchFamilies();
