@@ -200,8 +200,11 @@ void TVeCustomEditor::UpdateScrollBars() {
     auto* hbar = horizontalScrollBar();
     const bool vOn = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool hOn = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    setVerticalScrollBarPolicy(!vOn ? Qt::ScrollBarAlwaysOff : ScrollBarsAlways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(!hOn ? Qt::ScrollBarAlwaysOff : ScrollBarsAlways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    // setting a policy lays the frame out and repaints it, even unchanged: only on a change
+    const Qt::ScrollBarPolicy vp = !vOn ? Qt::ScrollBarAlwaysOff : ScrollBarsAlways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy hp = !hOn ? Qt::ScrollBarAlwaysOff : ScrollBarsAlways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != vp) setVerticalScrollBarPolicy(vp);
+    if (horizontalScrollBarPolicy() != hp) setHorizontalScrollBarPolicy(hp);
     vbar->setRange(v.Min, v.Max > v.Min || ScrollBarsAlways ? v.Max : v.Min);
     vbar->setPageStep(std::max(1, VisibleRows() / v.Scale));
     vbar->setValue(v.Pos);
@@ -509,6 +512,11 @@ void TVeCustomEditor::focusOutEvent(QFocusEvent* e) {
     }
     InvalidateAll();
     if (FController) FController->InsertMode = InsertMode();
+}
+
+bool TVeCustomEditor::focusNextPrevChild(bool Next) {
+    if (WantTab) return false;
+    return QAbstractScrollArea::focusNextPrevChild(Next);
 }
 
 void TVeCustomEditor::keyPressEvent(QKeyEvent* e) {

@@ -220,6 +220,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // With WantTab the Tab key comes to the editor instead of moving the focus.
+    bool focusNextPrevChild(bool Next) override;
 
     // TVeEditView hooks
     void InvalidateLines(int32_t From, int32_t To) override;

@@ -2,7 +2,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
+#include "engine/VeBase.h"
 #include "engine/VeExcpt.h"
 #include "engine/editor/VeEdit.h"
 #include "platform/Win1252.h"
@@ -451,4 +455,23 @@ TEST_F(EditorCommandsTest, ClearingModifiedMarksTheHistory) {
     EXPECT_FALSE(ed.GetModified());
     ed.ProcessCommand(ccUndo, 0);  // undoing a saved change makes the text modified again
     EXPECT_TRUE(ed.GetModified());
+}
+
+TEST_F(EditorCommandsTest, TheTabKeyComesToTheEditorOnlyWithWantTab) {
+    QWidget window;
+    TVeController controller(&window);
+    auto* e = new TVeCustomEditor(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 200);
+    window.show();
+    e->Store().AppendPara("ab", 2, false);
+    e->StoreReformatted();
+    e->MoveCaretToPara(1, 2, false, false);
+    e->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(e, &tab);  // moves the focus on
+    EXPECT_EQ(e->Store().ParaText(1), "ab");
+    e->WantTab = true;
+    QApplication::sendEvent(e, &tab);
+    EXPECT_EQ(e->Store().ParaText(1), "a\tb");
 }
