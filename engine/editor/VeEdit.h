@@ -308,10 +308,11 @@ public:
 
 protected:
     // The loader's steps, for descendants with loaders of their own: the text emptied, then the
-    // lines of Data appended (LfEndsLine: a lone LF ends a line too), then the view refreshed and
-    // IsOpen set. A store limit raises EEditorError (the lines read so far stay) and clears
-    // FileName and IsOpen.
-    void LoadText(std::string_view Data, bool LfEndsLine);
+    // lines of Data appended, then the view refreshed and IsOpen set. DOS text ends its lines at
+    // CR LF or CR and drops a final Ctrl-Z; UNIX text ends them at LF only and keeps every other
+    // byte. A store limit raises EEditorError (the lines read so far stay) and clears FileName
+    // and IsOpen.
+    void LoadText(std::string_view Data, bool UnixText);
     // Appends one file line before the store's last paragraph, as several paragraphs when it is
     // longer than ParaLengthLimit; trailing blanks of the line dropped with TrimWhiteSpace.
     uint16_t AppendLine(std::string_view Line);

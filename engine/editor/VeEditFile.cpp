@@ -74,17 +74,18 @@ uint16_t TVeCustomTextFileEditor::AppendLine(std::string_view Line) {
     return s.AppendPara(Line.data(), static_cast<int32_t>(Line.size()), TrimWhiteSpace);
 }
 
-void TVeCustomTextFileEditor::LoadText(std::string_view Data, bool LfEndsLine) {
+void TVeCustomTextFileEditor::LoadText(std::string_view Data, bool UnixText) {
     TWaitCursor wait;
-    // a Ctrl-Z that ends the file is its end mark; one followed by text is kept as a character
-    if (!Data.empty() && Data.back() == '\x1A') Data.remove_suffix(1);
+    // a Ctrl-Z that ends a DOS file is its end mark; one followed by text is kept as a character
+    if (!UnixText && !Data.empty() && Data.back() == '\x1A') Data.remove_suffix(1);
     Clear(false);
     viewport()->repaint();
     size_t at = 0;
     bool shown = false;
     while (at < Data.size()) {
         size_t end = at;
-        while (end < Data.size() && Data[end] != '\r' && !(LfEndsLine && Data[end] == '\n')) ++end;
+        const char stop = UnixText ? '\n' : '\r';
+        while (end < Data.size() && Data[end] != stop) ++end;
         if (uint16_t e = AppendLine(Data.substr(at, end - at))) {
             LoadFailed();
             StoreReformatted();
@@ -94,9 +95,8 @@ void TVeCustomTextFileEditor::LoadText(std::string_view Data, bool LfEndsLine) {
         }
         at = end;
         if (at < Data.size()) {
-            const bool cr = Data[at] == '\r';
             ++at;
-            if (cr && at < Data.size() && Data[at] == '\n') ++at;
+            if (!UnixText && at < Data.size() && Data[at] == '\n') ++at;
         }
         if (!shown && Store().LineCount() > VisibleRows()) {
             // the first screen is shown while the rest loads

@@ -396,32 +396,7 @@ void TVeHtmlEditor::LoadFromFile(const std::string& Name) {
         LineEndMode = 2;
         return;
     }
-    // UNIX text: the text emptied and the editor opened on it, then every LF-ended line appended
-    TWaitCursor wait;
-    LoadText({}, true);
-    std::string_view rest(data);
-    bool shown = false;
-    while (!rest.empty()) {
-        const size_t lf = rest.find('\n');
-        const std::string_view line = rest.substr(0, lf);
-        if (uint16_t e = AppendLine(line)) {
-            LoadFailed();
-            StoreReformatted();
-            throw EEditorError::FromCode(e == veErrTooManyParas || e == veErrTextTooLarge || e == veErrParaTooLong
-                                             ? e
-                                             : veErrOutOfMemory);
-        }
-        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-        if (!shown && Store().LineCount() > VisibleRows()) {
-            // the first screen is shown while the rest loads
-            shown = true;
-            StoreReformatted();
-            viewport()->repaint();
-        }
-    }
-    StoreReformatted();
-    Store().SetModified(false);
-    InvalidateAll();
+    LoadText(data, true);
     LineEndMode = 1;
 }
 
