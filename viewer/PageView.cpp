@@ -229,32 +229,18 @@ void TPageViewer::LoadFile(const std::string& FileName, uint8_t Kind) {
     if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
 }
 
-void TPageViewer::LoadFromFile(const std::string& FileName) {
+void TPageViewer::LoadWithHistory(const std::string& FileName, uint8_t Type) {
     if (FProcessing || FileName.empty()) return;
     const std::string oldFile = FCurrentFile, oldTitle = FTitle;
     const uint8_t oldType = FFileType;
     const TPositionCode oldPos = GetPositionCode();
-    LoadFile(FileName, ftHTML);
+    LoadFile(FileName, Type);
     if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
 }
 
-void TPageViewer::LoadTextFile(const std::string& FileName) {
-    if (FProcessing || FileName.empty()) return;
-    const std::string oldFile = FCurrentFile, oldTitle = FTitle;
-    const uint8_t oldType = FFileType;
-    const TPositionCode oldPos = GetPositionCode();
-    LoadFile(FileName, ftText);
-    if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
-}
-
-void TPageViewer::LoadImageFile(const std::string& FileName) {
-    if (FProcessing || FileName.empty()) return;
-    const std::string oldFile = FCurrentFile, oldTitle = FTitle;
-    const uint8_t oldType = FFileType;
-    const TPositionCode oldPos = GetPositionCode();
-    LoadFile(FileName, ftImage);
-    if (oldFile != FCurrentFile || oldType != FFileType) AddToHistory(oldFile, oldTitle, oldType, oldPos);
-}
+void TPageViewer::LoadFromFile(const std::string& FileName) { LoadWithHistory(FileName, ftHTML); }
+void TPageViewer::LoadTextFile(const std::string& FileName) { LoadWithHistory(FileName, ftText); }
+void TPageViewer::LoadImageFile(const std::string& FileName) { LoadWithHistory(FileName, ftImage); }
 
 void TPageViewer::LoadFromSource(const std::function<TParseResult(const TParseCallbacks&)>& parse) {
     if (FProcessing) return;

@@ -247,6 +247,8 @@ protected:
 private:
     friend class TPaintPanel;
     void LoadFile(const std::string& Name, uint8_t Kind);
+    // Loads a file of the given kind and records the page it replaces in the history.
+    void LoadWithHistory(const std::string& FileName, uint8_t Type);
     // The common part of the buffer, strings and stream loads.
     void LoadFromSource(const std::function<TParseResult(const TParseCallbacks&)>& parse);
     void PrepareLoad();
