@@ -47,7 +47,9 @@ double FileMB() { return EnvNumber("VELMORA_BENCH_MB", Full() ? 10 : 0.1); }
 int TypedChars() { return static_cast<int>(EnvNumber("VELMORA_BENCH_CHARS", Full() ? 10000 : 100)); }
 
 const char* const kAbsent = "zqxjvw";
-const char* const kCommon = "div";
+// About one row in 25 holds it: the peer's replacements cost in proportion to their offset in the
+// text, so a word on every row would keep it busy for hours in a 10 MB file.
+const char* const kCommon = "note";
 const char* const kReplacement = "span";
 
 std::string MakeHtml(size_t bytes) {
@@ -62,6 +64,7 @@ std::string MakeHtml(size_t bytes) {
             s += ' ';
             s += words[rng() % 14];
         }
+        if (rng() % 25 == 0) s += " <em>note</em>";
         s += "</div>\r\n";
     }
     return s + "</body>\r\n</html>\r\n";
@@ -101,7 +104,7 @@ std::map<std::string, TRow>& Rows() {
     return r;
 }
 const char* const kOrder[] = {"1 load", "2 type: total", "2 type: mean per char", "2 type: mean edit only",
-                              "2 type: worst char",
+                              "2 type: 99th percentile", "2 type: worst char", "2 type: chars over 1 ms",
                               "3 undo: total", "3 undo: per step", "4 search absent word", "5 replace all"};
 
 void Record(benchmark::State& st, const std::string& row, bool ours, double ms, const std::string& note = {}) {
@@ -109,6 +112,12 @@ void Record(benchmark::State& st, const std::string& row, bool ours, double ms, 
     (ours ? r.Ours : r.Peer) = ms;
     if (!note.empty()) r.Note += (r.Note.empty() ? "" : "; ") + note;
     st.counters[row] = ms;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
 void Key(QWidget* w, char c) {
@@ -160,6 +169,7 @@ void BM_Ours(benchmark::State& st) {
         Record(st, "1 load", true, Ms(t0, Clock::now()));
 
         double total = 0, worst = 0, edit = 0;
+        std::vector<double> each;
         for (auto [line, col] : w.Places) {
             e.MoveCaretToPara(line + 1, col + 1, false, true);
             Settle();
@@ -171,12 +181,15 @@ void BM_Ours(benchmark::State& st) {
             edit += Ms(a, b);
             total += ms;
             worst = std::max(worst, ms);
+            each.push_back(ms);
         }
         Settle();
         Record(st, "2 type: total", true, total);
         Record(st, "2 type: mean per char", true, total / static_cast<double>(w.Places.size()));
         Record(st, "2 type: mean edit only", true, edit / static_cast<double>(w.Places.size()));
         Record(st, "2 type: worst char", true, worst);
+        Record(st, "2 type: 99th percentile", true, Percentile(each, 0.99));
+        Record(st, "2 type: chars over 1 ms", true, static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
 
         int steps = 0;
         t0 = Clock::now();
@@ -222,6 +235,7 @@ void BM_Peer(benchmark::State& st) {
         Record(st, "1 load", false, Ms(t0, Clock::now()));
 
         double total = 0, worst = 0, edit = 0;
+        std::vector<double> each;
         for (auto [line, col] : w.Places) {
             e.setCursorPosition(line, col);
             Settle();
@@ -233,12 +247,15 @@ void BM_Peer(benchmark::State& st) {
             edit += Ms(a, b);
             total += ms;
             worst = std::max(worst, ms);
+            each.push_back(ms);
         }
         Settle();
         Record(st, "2 type: total", false, total);
         Record(st, "2 type: mean per char", false, total / static_cast<double>(w.Places.size()));
         Record(st, "2 type: mean edit only", false, edit / static_cast<double>(w.Places.size()));
         Record(st, "2 type: worst char", false, worst);
+        Record(st, "2 type: 99th percentile", false, Percentile(each, 0.99));
+        Record(st, "2 type: chars over 1 ms", false, static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
 
         int steps = 0;
         t0 = Clock::now();
@@ -294,7 +311,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%.2f MB HTML file, %d characters typed; times in ms (QScintilla %s as the peer)\n", FileMB(),
+    std::printf("\n%.2f MB HTML file, %d characters typed; times in ms, counts as such (QScintilla %s as the peer)\n", FileMB(),
                 TypedChars(), QSCINTILLA_VERSION_STR);
     std::printf("  %-24s %12s %12s %10s\n", "row", "ours", "peer", "ours/peer");
     for (const char* name : kOrder) {
