@@ -28,6 +28,7 @@
 #include "NetServices.h"
 #include "PreviewRenderer.h"
 #include "PrintDialogs.h"
+#include "platform/Registry.h"
 #include "NewAbout.h"
 #include "NewSplash.h"
 #include "StatusLine.h"
@@ -440,6 +441,8 @@ void TMainForm::FormCreate() {
 
     Setup::SetWorkingDir(GetCurrentDir());
     FSetup = std::make_unique<TSetupManager>(Setup::GetRegistryKeyPath());
+    // A settings file that could not be read was kept aside and the defaults apply: say so.
+    if (const std::string& why = TRegistryStore::Instance().LoadMessage(); !why.empty()) MessageDlg(why, mtWarning, mbOK);
     CheckStartupFiles();
 
     if (!FSetup->Maximize()) {

@@ -18,6 +18,9 @@
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Messages.h"
+#include "platform/Registry.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -453,4 +456,15 @@ TEST_F(MainForm, TheRecentFilesListIsLoadedAndSavedInSectionMRU) {
     TRegIniFile ini = Ini();
     EXPECT_EQ(ini.ReadString("MRU", "Item_0", ""), docs.File("new.htm"));
     EXPECT_EQ(ini.ReadString("MRU", "Item_1", ""), docs.File("old.htm"));
+}
+
+TEST_F(MainForm, ADamagedSettingsFileIsReportedAndKeptAside) {
+    ::mkdir(cfg.ConfigDir().c_str(), 0700);
+    cfg.FDir.Write("velmora/registry", "[HKEY_CURRENT_USER\\Software]\nnot a setting\n");
+    TRegistryStore::Reset();
+    Start();
+    ASSERT_FALSE(script.Shown.empty());
+    EXPECT_EQ(script.Shown[0].Type, mtWarning);
+    EXPECT_NE(script.Shown[0].Text.find("The settings file is damaged"), std::string::npos);
+    EXPECT_TRUE(FileExists(cfg.StoreFile() + ".damaged"));
 }
