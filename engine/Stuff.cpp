@@ -233,7 +233,8 @@ void ReplaceInFile(const std::string& FileName, const std::string& Find, const s
     while (start < text.size()) {
         size_t lf = text.find('\n', start);
         size_t lineEnd = lf == std::string::npos ? text.size() : lf;
-        std::string eol = lf == std::string::npos ? std::string() : "\n";
+        std::string eol;
+        if (lf != std::string::npos) eol = "\n";
         if (lineEnd > start && text[lineEnd - 1] == '\r' && !eol.empty()) {
             --lineEnd;
             eol = "\r\n";
