@@ -156,6 +156,36 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
+// Types one character at each of the work's places in an editor and records the costs: from the
+// key event to the edit, and to the repaint of what it changed.
+template <typename MoveFn>
+void TypeAtPlaces(benchmark::State& st, bool ours, QWidget* editor, const TWork& w, MoveFn moveTo) {
+    double total = 0, worst = 0, edit = 0;
+    std::vector<double> each;
+    for (auto [line, col] : w.Places) {
+        moveTo(line, col);
+        Settle();
+        auto a = Clock::now();
+        Key(editor, 'x');
+        auto b = Clock::now();
+        Settle();  // the window paints what the edit changed
+        const double ms = Ms(a, Clock::now());
+        edit += Ms(a, b);
+        total += ms;
+        worst = std::max(worst, ms);
+        each.push_back(ms);
+    }
+    Settle();
+    const double n = static_cast<double>(w.Places.size());
+    Record(st, "2 type: total", ours, total);
+    Record(st, "2 type: mean per char", ours, total / n);
+    Record(st, "2 type: mean edit only", ours, edit / n);
+    Record(st, "2 type: worst char", ours, worst);
+    Record(st, "2 type: 99th percentile", ours, Percentile(each, 0.99));
+    Record(st, "2 type: chars over 1 ms", ours,
+           static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
+}
+
 void BM_Ours(benchmark::State& st) {
     for (auto _ : st) {
         const TWork& w = Work();
@@ -168,28 +198,7 @@ void BM_Ours(benchmark::State& st) {
         e.viewport()->repaint();
         Record(st, "1 load", true, Ms(t0, Clock::now()));
 
-        double total = 0, worst = 0, edit = 0;
-        std::vector<double> each;
-        for (auto [line, col] : w.Places) {
-            e.MoveCaretToPara(line + 1, col + 1, false, true);
-            Settle();
-            auto a = Clock::now();
-            Key(&e, 'x');
-            auto b = Clock::now();
-            Settle();  // the window paints what the edit changed
-            const double ms = Ms(a, Clock::now());
-            edit += Ms(a, b);
-            total += ms;
-            worst = std::max(worst, ms);
-            each.push_back(ms);
-        }
-        Settle();
-        Record(st, "2 type: total", true, total);
-        Record(st, "2 type: mean per char", true, total / static_cast<double>(w.Places.size()));
-        Record(st, "2 type: mean edit only", true, edit / static_cast<double>(w.Places.size()));
-        Record(st, "2 type: worst char", true, worst);
-        Record(st, "2 type: 99th percentile", true, Percentile(each, 0.99));
-        Record(st, "2 type: chars over 1 ms", true, static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
+        TypeAtPlaces(st, true, &e, w, [&](int line, int col) { e.MoveCaretToPara(line + 1, col + 1, false, true); });
 
         int steps = 0;
         t0 = Clock::now();
@@ -234,28 +243,7 @@ void BM_Peer(benchmark::State& st) {
         e.viewport()->repaint();
         Record(st, "1 load", false, Ms(t0, Clock::now()));
 
-        double total = 0, worst = 0, edit = 0;
-        std::vector<double> each;
-        for (auto [line, col] : w.Places) {
-            e.setCursorPosition(line, col);
-            Settle();
-            auto a = Clock::now();
-            Key(&e, 'x');
-            auto b = Clock::now();
-            Settle();  // the window paints what the edit changed
-            const double ms = Ms(a, Clock::now());
-            edit += Ms(a, b);
-            total += ms;
-            worst = std::max(worst, ms);
-            each.push_back(ms);
-        }
-        Settle();
-        Record(st, "2 type: total", false, total);
-        Record(st, "2 type: mean per char", false, total / static_cast<double>(w.Places.size()));
-        Record(st, "2 type: mean edit only", false, edit / static_cast<double>(w.Places.size()));
-        Record(st, "2 type: worst char", false, worst);
-        Record(st, "2 type: 99th percentile", false, Percentile(each, 0.99));
-        Record(st, "2 type: chars over 1 ms", false, static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
+        TypeAtPlaces(st, false, &e, w, [&](int line, int col) { e.setCursorPosition(line, col); });
 
         int steps = 0;
         t0 = Clock::now();
