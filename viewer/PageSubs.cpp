@@ -1,6 +1,7 @@
 #include "PageSubs.h"
 
 #include <QBuffer>
+#include <limits>
 #include <map>
 
 #include "PageGif.h"
@@ -409,63 +410,27 @@ void TSection::RefreshFonts(TTextMeasurer& m) {
     for (const auto& f : Fonts) f->Refresh(m);
 }
 
-int TSection::FindTextWidth(TTextMeasurer& m, int start, int count, bool dropTrailingBlanks) const {
-    if (dropTrailingBlanks)
-        while (count > 1 && Text[static_cast<size_t>(start + count - 1)] == ' ') --count;
+int TSection::WalkWidths(TTextMeasurer& m, int start, int count, int limit, bool overhang, int& fitted) const {
     int w = 0;
     const int end = start + count;
     int i = start;
+    fitted = count;
     while (i < end) {
         const char c = Text[static_cast<size_t>(i)];
-        if (c == ImageMarker) {
-            const TImageObj* img = FindImage(i);
-            if (img && !img->Floating()) w += img->ImageWidth;
-            ++i;
-            continue;
-        }
-        if (c == ControlMarker) {
-            if (const TFormControlObj* ctl = FindControl(i)) w += ctl->Width;
-            ++i;
-            continue;
-        }
-        int fi;
-        TFontObj* f = Fonts.EntryAt(i, fi);
-        f->Refresh(m);
-        int runEnd = end;
-        if (fi + 1 < Fonts.Count()) runEnd = std::min(runEnd, Fonts[fi + 1]->StartPos);
-        const auto& widths = f->FM->Widths;
-        while (i < runEnd) {
-            const char ch = Text[static_cast<size_t>(i)];
-            if (ch == ImageMarker || ch == ControlMarker) break;
-            w += widths[static_cast<unsigned char>(ch)];
-            ++i;
-        }
-        w -= f->Overhang;
-    }
-    return w;
-}
-
-int TSection::CountFitting(TTextMeasurer& m, int width, int start, int count) const {
-    int w = 0;
-    const int end = start + count;
-    int i = start;
-    while (i < end) {
-        const char c = Text[static_cast<size_t>(i)];
-        if (c == ImageMarker) {
-            const TImageObj* img = FindImage(i);
-            if (img && !img->Floating()) {
-                w += img->ImageWidth;
-                if (w > width) return i - start;
+        if (c == ImageMarker || c == ControlMarker) {
+            if (c == ImageMarker) {
+                const TImageObj* img = FindImage(i);
+                if (img && !img->Floating()) w += img->ImageWidth;
+            } else if (const TFormControlObj* ctl = FindControl(i)) {
+                w += ctl->Width;
+            }
+            if (w > limit) {
+                fitted = i - start;
+                return w;
             }
             ++i;
             continue;
         }
-        if (c == ControlMarker) {
-            if (const TFormControlObj* ctl = FindControl(i)) w += ctl->Width;
-            if (w > width) return i - start;
-            ++i;
-            continue;
-        }
         int fi;
         TFontObj* f = Fonts.EntryAt(i, fi);
         f->Refresh(m);
@@ -476,11 +441,28 @@ int TSection::CountFitting(TTextMeasurer& m, int width, int start, int count) co
             const char ch = Text[static_cast<size_t>(i)];
             if (ch == ImageMarker || ch == ControlMarker) break;
             w += widths[static_cast<unsigned char>(ch)];
-            if (w > width) return i - start;
+            if (w > limit) {
+                fitted = i - start;
+                return w;
+            }
             ++i;
         }
+        if (overhang) w -= f->Overhang;
     }
-    return count;
+    return w;
+}
+
+int TSection::FindTextWidth(TTextMeasurer& m, int start, int count, bool dropTrailingBlanks) const {
+    if (dropTrailingBlanks)
+        while (count > 1 && Text[static_cast<size_t>(start + count - 1)] == ' ') --count;
+    int fitted;
+    return WalkWidths(m, start, count, std::numeric_limits<int>::max(), true, fitted);
+}
+
+int TSection::CountFitting(TTextMeasurer& m, int width, int start, int count) const {
+    int fitted;
+    WalkWidths(m, start, count, width, false, fitted);
+    return fitted;
 }
 
 void TSection::PlaceFloat(TImageObj* img, IndentManager& indents, int y) {

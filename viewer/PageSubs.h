@@ -268,6 +268,10 @@ protected:
     int LineAt(int Y, int& lineTop) const;
     void RefreshFonts(TTextMeasurer& m);
     int CountFitting(TTextMeasurer& m, int width, int start, int count) const;
+    // Adds up the widths of Text[start, start + count) (characters, pictures that do not float,
+    // controls) and stops before the first one that takes the sum past limit; fitted is the
+    // count walked. With overhang, each font run's overhang comes off at the run's end.
+    int WalkWidths(TTextMeasurer& m, int start, int count, int limit, bool overhang, int& fitted) const;
     void PlaceFloat(TImageObj* img, IndentManager& indents, int y);
     virtual const char* KindName() const { return "Section"; }
     virtual std::string DumpExtra() const { return std::string(); }
