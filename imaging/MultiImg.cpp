@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -57,8 +58,34 @@ void TMultiImage::SetImageName(const std::string& name) {
     ImageName();
 }
 
+namespace {
+// What tells one state of a named file from another: its size and modification time.
+std::string FileStamp(const std::string& name) {
+    QFileInfo info(PathToQ(name));
+    if (!info.exists()) return std::string();
+    return std::to_string(info.size()) + ":" + std::to_string(info.lastModified().toMSecsSinceEpoch());
+}
+}  // namespace
+
 std::string TMultiImage::ImageName() {
-    FStatus = Load();
+    // A read right after the load of the same, unchanged file gives that load's status: the
+    // picture is decoded once, not once for the write and again for the read.
+    const std::string stamp = FileStamp(FImageName);
+    const int bits = BitsWanted();
+    if (FLoaded && FLoadedName == FImageName && FLoadedStamp == stamp && FLoadedBits == bits) return FStatus;
+    FLoading = true;
+    try {
+        FStatus = Load();
+    } catch (...) {
+        FLoading = false;
+        FLoaded = false;
+        throw;
+    }
+    FLoading = false;
+    FLoaded = true;
+    FLoadedName = FImageName;
+    FLoadedStamp = stamp;
+    FLoadedBits = bits;
     return FStatus;
 }
 
@@ -109,8 +136,19 @@ std::string TMultiImage::Load() {
     }
     if (ext == ".SCM" || ext == ".CMS") {
         Reset();
-        if (ext == ".SCM") StartHorizontalBanner();
-        else StartVerticalBanner();
+        try {
+            if (ext == ".SCM") StartHorizontalBanner();
+            else StartVerticalBanner();
+        } catch (const Exception& e) {
+            // A damaged message file (a missing line, a number field that is not a number)
+            // shows nothing and says so in the status.
+            Reset();
+            FWork = TBitmap();
+            FMessages.Clear();
+            if (ShowErrors()) MessageDlg(e.Message, mtError, mbOK);
+            RecordFileInfo(ext);
+            return "Reading message file failed";
+        }
         RecordFileInfo(ext);
         return upper;
     }
@@ -119,7 +157,7 @@ std::string TMultiImage::Load() {
     TLoader loader = nullptr;
     const char* failed = nullptr;
     if (ext == ".BMP" || ext == ".THB") loader = LoadBMP, failed = "Reading bmp file failed";
-    else if (ext == ".JPG" || ext == ".THJ") loader = LoadJPEG, failed = "Reading jpg file failed";
+    else if (ext == ".JPG" || ext == ".JPE" || ext == ".THJ") loader = LoadJPEG, failed = "Reading jpg file failed";
     else if (ext == ".PNG") loader = LoadPNG, failed = "Reading png file failed";
     else if (ext == ".GIF") loader = LoadGIF, failed = "Reading gif file failed";
     else if (ext == ".TIF") loader = LoadTIFF, failed = "Reading tif file failed";
@@ -161,6 +199,7 @@ void TMultiImage::RecordFileInfo(const std::string& ext) {
 }
 
 void TMultiImage::PictureChanged() {
+    if (!FLoading) FLoaded = false;   // the picture no longer is what the file gave
     if (FAutoSize && FPicture.Width() > 0 && FPicture.Height() > 0) resize(FPicture.Width(), FPicture.Height());
     auto* b = dynamic_cast<TBitmap*>(FPicture.Graphic());
     setAttribute(Qt::WA_OpaquePaintEvent, b && b->Width() == width() && b->Height() == height());

@@ -32,7 +32,8 @@ public:
 
     TPicture& Picture() { return FPicture; }
 
-    // Writing loads; reading loads the named file again and returns the status.
+    // Writing loads; reading returns the status, loading the named file again unless it was
+    // loaded last and is unchanged since (same size and time) and the picture was not replaced.
     std::string ImageName();
     void SetImageName(const std::string& name);
 
@@ -110,6 +111,12 @@ private:
     TPicture FPicture;
     std::string FImageName;
     std::string FStatus;                // what ImageName() returns
+    // The last load: the status stands for FLoadedName in the state FLoadedStamp, read at
+    // FLoadedBits, while FLoaded (the picture has not changed since).
+    bool FLoaded = false;
+    bool FLoading = false;
+    std::string FLoadedName, FLoadedStamp;
+    int FLoadedBits = 0;
     std::string FFileType;
     bool FAutoSize = false, FCenter = false, FStretch = false, FStretchRatio = false;
     TBorderStyle FBorderStyle = bsNone;

@@ -31,12 +31,19 @@ struct TChannel {
     }
 };
 
-// RLE8 (bits 8) or RLE4 (bits 4) into an indexed bitmap whose rows count from the bottom.
+// RLE8 (bits 8) or RLE4 (bits 4) into an indexed bitmap whose rows count from the bottom. A
+// run or a delta that leaves its row or the picture is damage: encoders never write one, and
+// raw pixels taken for runs give one at once.
 void DecodeRle(TByteReader& r, TBitmap& b, int bits) {
     const int w = b.Width(), h = b.Height();
     int x = 0, row = 0;
+    // RLE4 writers may fill the last byte of an odd row: one pixel past the row is dropped.
+    const int slack = bits == 4 ? 1 : 0;
+    auto fits = [&](int n) {
+        if (row >= h || n > w - x + slack) throw EInvalidGraphic("Bitmap RLE data is not valid");
+    };
     auto put = [&](int index) {
-        if (x < w && row < h) b.SetPixelIndex(x, h - 1 - row, index);
+        if (x < w) b.SetPixelIndex(x, h - 1 - row, index);
         ++x;
     };
     for (;;) {
@@ -44,6 +51,7 @@ void DecodeRle(TByteReader& r, TBitmap& b, int bits) {
         uint8_t count = r.U8();
         uint8_t value = r.U8();
         if (count > 0) {
+            fits(count);
             for (int i = 0; i < count; ++i)
                 put(bits == 8 ? value : (i & 1) ? (value & 0x0F) : (value >> 4));
             continue;
@@ -53,6 +61,8 @@ void DecodeRle(TByteReader& r, TBitmap& b, int bits) {
         case 1: return;                    // end of bitmap
         case 2: {                          // delta
             uint8_t dx = r.U8(), dy = r.U8();
+            if (dx > w - x || dy > h - row || (dy == h - row && dx > 0))
+                throw EInvalidGraphic("Bitmap RLE data is not valid");
             x += dx;
             row += dy;
             break;
@@ -61,6 +71,7 @@ void DecodeRle(TByteReader& r, TBitmap& b, int bits) {
             int n = value;
             int bytes = bits == 8 ? n : (n + 1) / 2;
             auto src = r.Bytes(static_cast<size_t>(bytes));
+            fits(n);
             for (int i = 0; i < n; ++i)
                 put(bits == 8 ? src[i] : (i & 1) ? (src[i / 2] & 0x0F) : (src[i / 2] >> 4));
             if (bytes & 1) r.Skip(1);

@@ -152,6 +152,11 @@ uint8_t Percent(size_t part, size_t whole) {
 
 }  // namespace
 
+int64_t GIFPixelBudget(size_t fileBytes) {
+    const int64_t codes = static_cast<int64_t>(std::min<size_t>(fileBytes, size_t(1) << 32)) * 8 / 3 + 1;
+    return std::clamp<int64_t>(codes * MaxCode, int64_t(1) << 20, MaxPicturePixels);
+}
+
 TGIFRows TGIFRows::Dib(uint8_t* bits, const TGIFGeometry& g) {
     ptrdiff_t len = ((static_cast<ptrdiff_t>(g.Width) * g.BitsPerPixel + 31) / 32) * 4;
     return TGIFRows{bits + len * (g.Height > 0 ? g.Height - 1 : 0), -len};

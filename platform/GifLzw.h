@@ -21,6 +21,18 @@
 
 #include "Graphics.h"
 
+// The limits every GIF reader of the program applies (the picture loader and the preview's
+// animated player), so that a file is accepted by all of them or refused by all:
+// - a screen side of 0 is taken from the frames: the screen covers the first frame (the player
+//   grows it to cover every frame);
+// - a minimum code size outside 2..9 refuses the frame;
+// - the screen, and the frames' areas added up, are each at most GIFPixelBudget of the file's
+//   size: memory stays within a small multiple of the pixel cap, and time within what the
+//   data can describe.
+// The most pixels a GIF file of this many bytes may ask for: every LZW code takes at least 3
+// bits and stands for at most 4,096 pixels; never below 2^20 pixels nor above MaxPicturePixels.
+int64_t GIFPixelBudget(size_t fileBytes);
+
 struct TGIFGeometry {
     int Width = 0;
     int Height = 0;

@@ -350,6 +350,19 @@ void TIcon::LoadFromStream(TStream& stream) {
 
 void TIcon::SaveToStream(TStream& stream) const { stream.WriteString(FData); }
 
+// ------------------------------------------------------------------------------- TDecodedImage
+
+void TDecodedImage::LoadFromStream(TStream& stream) {
+    std::string bytes = stream.ReadString(stream.Size() - stream.Position());
+    Progress(psStarting, 0);
+    FImage = DecodeImage(AsBytes(bytes));
+    FData = std::move(bytes);
+    Progress(psEnding, 100);
+    Changed();
+}
+
+void TDecodedImage::SaveToStream(TStream& stream) const { stream.WriteString(FData); }
+
 // ------------------------------------------------------------------------------------- TPicture
 
 namespace {
@@ -365,6 +378,13 @@ std::map<std::string, TFileFormat>& Formats() {
         f["ico"] = {"Icons", [] { return std::make_unique<TIcon>(); }};
         f["jpg"] = {"JPEG Image File", [] { return std::make_unique<TJPEGImage>(); }};
         f["jpeg"] = {"JPEG Image File", [] { return std::make_unique<TJPEGImage>(); }};
+        f["jpe"] = {"JPEG Image File", [] { return std::make_unique<TJPEGImage>(); }};
+        auto decoded = [] { return std::make_unique<TDecodedImage>(); };
+        f["gif"] = {"CompuServe GIF Image", decoded};
+        f["png"] = {"Portable Network Graphics", decoded};
+        f["pcx"] = {"ZSoft PCX Image", decoded};
+        f["tif"] = {"Tagged Image File", decoded};
+        f["tiff"] = {"Tagged Image File", decoded};
         return f;
     }();
     return formats;

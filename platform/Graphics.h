@@ -195,10 +195,30 @@ private:
     std::string FData;   // the file as read
 };
 
+// A picture in any other format the decoder layer reads (GIF, PNG, PCX, TIFF): the file as read
+// (saved back unchanged) and its decoded pixels. The format comes from the first bytes.
+class TDecodedImage : public TGraphic {
+public:
+    const char* ClassName() const override { return "TDecodedImage"; }
+    int Width() const override { return FImage.Width(); }
+    int Height() const override { return FImage.Height(); }
+    bool Empty() const override { return FImage.Empty(); }
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) const override;
+    void Draw(QPainter& painter, const TRect& rect) const override { FImage.Draw(painter, rect); }
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TDecodedImage>(*this); }
+    TBitmap ToBitmap() const override { return FImage; }
+
+private:
+    TBitmap FImage;
+    std::string FData;   // the file as read
+};
+
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 
 // Holds one graphic of any registered kind. Files are loaded by their extension, looked up in
-// the registry without regard to case.
+// the registry without regard to case. Every format the decoder layer reads is registered from
+// the start: bmp, gif, ico, jpg, jpeg, jpe, pcx, png, tif, tiff.
 class TPicture {
 public:
     TPicture() = default;

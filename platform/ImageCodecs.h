@@ -41,7 +41,8 @@ TImageInfo ReadImageInfo(TByteSpan data);
 // BMP/DIB: files with the 14-byte "BM" header and 12-byte (core) or 40-byte (and longer
 // Windows) information headers; 1, 4, 8, 16, 24 and 32 bits; RLE8, RLE4 and bit fields.
 // Indexed pictures stay indexed; 16-bit pictures become 24-bit; 32-bit pictures carry alpha only
-// with a bit-field alpha mask.
+// with a bit-field alpha mask. Run-length data whose runs leave their row or the picture is
+// refused ("Bitmap RLE data is not valid"): that is how raw pixels marked as RLE show.
 TBitmap DecodeBMP(TByteSpan data);
 // A device-independent bitmap without the file header (information header, colour table, bits).
 TBitmap DecodeDIB(TByteSpan data);
@@ -56,11 +57,18 @@ std::string EncodeJPEG(const TBitmap& bitmap, int quality = 75);
 
 // PNG through libpng: with alpha (an alpha channel or a tRNS chunk) 32 bits with HasAlpha,
 // else 24 bits; 16-bit samples are cut to 8.
+// Text, profile and unknown chunks are skipped; the library's own memory is bounded by a few MB
+// plus a few rows, whatever the chunks declare.
 TBitmap DecodePNG(TByteSpan data);
+// The most bytes the PNG library held at once during this thread's last DecodePNG (for
+// measurements).
+size_t LastPNGLibraryPeak();
 // TIFF through libtiff, every photometric form the library reads: 32 bits with HasAlpha when the
-// file has an alpha sample, else 24 bits.
+// file has an alpha sample, else 24 bits. Every strip (or tile) must lie inside the data, and
+// the first error of the library while reading the pixels refuses the picture.
 TBitmap DecodeTIFF(TByteSpan data);
 // PCX (ZSoft): 1, 2, 4 and 8 bits in one plane, 1 bit in 2 to 4 planes, 8 bits in 3 planes.
+// 8 bits in one plane need the 769-byte palette at the end ("PCX palette is missing").
 TBitmap DecodePCX(TByteSpan data);
 
 // GIF: the first frame, placed on the logical screen (a frame outside the screen is clipped).
@@ -68,4 +76,6 @@ TBitmap DecodePCX(TByteSpan data);
 // frame's colour table; otherwise the result is 32 bits with HasAlpha, where transparent pixels
 // and the screen outside the frame are clear. Damaged LZW data is tolerated: the pixels decoded
 // so far are kept and the rest stay clear (or index 0); a code size outside 2..9 is an error.
+// A screen side of 0 covers the frame; a screen or frame beyond GIFPixelBudget of the file's size
+// (GifLzw.h) raises EPictureTooLarge.
 TBitmap DecodeGIF(TByteSpan data);

@@ -59,13 +59,12 @@ TBitmap DecodePCX(TByteSpan data) {
     TPixelFormat pf = rgb ? pf24bit : h.Bits * h.Planes == 1 ? pf1bit : h.Bits * h.Planes <= 4 ? pf4bit : pf8bit;
     TBitmap b(h.Width, h.Height, pf);
     if (pf == pf8bit) {
+        // The 256 colours follow the pixel data: a 0x0C byte and 768 bytes at the file's end.
+        if (data.size() < 128 + 769 || data[data.size() - 769] != 0x0C)
+            throw EInvalidGraphic("PCX palette is missing");
         std::vector<TColor> pal;
-        if (data.size() >= 128 + 769 && data[data.size() - 769] == 0x0C) {
-            const uint8_t* p = data.data() + data.size() - 768;
-            for (int i = 0; i < 256; ++i) pal.push_back(RGB(p[i * 3], p[i * 3 + 1], p[i * 3 + 2]));
-        } else {
-            for (int i = 0; i < 256; ++i) pal.push_back(RGB(i, i, i));
-        }
+        const uint8_t* p = data.data() + data.size() - 768;
+        for (int i = 0; i < 256; ++i) pal.push_back(RGB(p[i * 3], p[i * 3 + 1], p[i * 3 + 2]));
         b.SetPalette(std::move(pal));
     } else if (pf == pf4bit) {
         b.SetPalette(std::vector<TColor>(h.Ega.begin(), h.Ega.begin() + (1 << (h.Bits * h.Planes))));

@@ -67,6 +67,20 @@ struct TTiffCloser {
     ~TTiffCloser() { TIFFClose(T); }
 };
 
+// Every strip (or tile) has data, and that data lies inside the file: a picture without pixel
+// data is refused before anything is allocated for its pixels.
+void CheckPixelData(TIFF* tif, uint64_t fileSize) {
+    const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0) throw EInvalidGraphic("TIFF image is not valid: no pixel data");
+    for (uint32_t i = 0; i < count; ++i) {
+        int err = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
+        const uint64_t bytes = err ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &err);
+        if (err || bytes == 0 || offset > fileSize || bytes > fileSize - offset)
+            throw EInvalidGraphic("TIFF image is not valid: no pixel data");
+    }
+}
+
 }  // namespace
 
 TImageInfo ReadTIFFInfo(TByteSpan data) {
@@ -99,8 +113,9 @@ TBitmap DecodeTIFF(TByteSpan data) {
                  (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
     char emsg[1024] = {0};
     if (!TIFFRGBAImageOK(tif, emsg)) throw EInvalidGraphic(Fmt("TIFF image is not valid: %s", emsg));
+    CheckPixelData(tif, data.size());
     std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
-    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 1))
         throw EInvalidGraphic(Fmt("TIFF image is not valid: %s", src.Error[0] ? src.Error : "cannot read the pixels"));
     TBitmap b(static_cast<int>(w), static_cast<int>(h), alpha ? pf32bit : pf24bit);
     b.SetHasAlpha(alpha);

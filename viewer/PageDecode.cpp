@@ -24,7 +24,11 @@ QImage DecodePagePicture(TPageBytes data, TPageDecodeKind kind, int maxSide, boo
     return bitmap.ToQImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+int64_t PageGifPixelBudget(size_t fileBytes) { return GIFPixelBudget(fileBytes); }
+
 void DecodeGifPixels(TPageBytes data, size_t& pos, int width, int height, int colorBits, bool interlaced, uint8_t* rows) {
+    if (pos < data.size() && (data[pos] < 2 || data[pos] > 9))
+        throw EInvalidGraphicOperation("GIF code size not in range 2 to 9");
     TGIFGeometry g{width, height, 8, colorBits};
     TGIFRows r{rows, width};
     bool corrupt = false;

@@ -21,7 +21,11 @@ enum class TPageDecodeKind { BMP, GIF, PNG, JPEG };
 // clear pixels have alpha 0). A side above maxSide or a damaged picture raises Exception.
 QImage DecodePagePicture(TPageBytes data, TPageDecodeKind kind, int maxSide, bool& hasAlpha);
 
+// The most pixels a GIF file of this many bytes may ask for (the platform's GIF limits: the
+// screen, and the frames' areas added up, each at most this).
+int64_t PageGifPixelBudget(size_t fileBytes);
+
 // GIF image data at pos (code size byte and sub-blocks) into width x height 8-bit rows of
 // width bytes each; pos ends after the data. Damaged codes end the decoding with the pixels so
-// far; a missing code size byte raises Exception.
+// far; a missing code size byte, or one outside 2..9, raises Exception.
 void DecodeGifPixels(TPageBytes data, size_t& pos, int width, int height, int colorBits, bool interlaced, uint8_t* rows);

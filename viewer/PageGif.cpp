@@ -67,17 +67,17 @@ struct TGraphicControl {
     uint8_t TransparentIndex = 0;
 };
 
-using TColorTable = std::array<QRgb, 256>;
-
-TColorTable ReadTable(TGifBytes& r, int bits) {
-    TColorTable t{};
-    t.fill(qRgb(0, 0, 0));
+std::shared_ptr<const TColorTable> ReadTable(TGifBytes& r, int bits) {
+    auto t = std::make_shared<TColorTable>();
+    t->fill(qRgb(0, 0, 0));
     const int n = 1 << bits;
     TPageBytes b = r.Bytes(static_cast<size_t>(n) * 3);
     if (r.Failed) return t;
-    for (int i = 0; i < n; ++i) t[static_cast<size_t>(i)] = qRgb(b[i * 3], b[i * 3 + 1], b[i * 3 + 2]);
+    for (int i = 0; i < n; ++i) (*t)[static_cast<size_t>(i)] = qRgb(b[i * 3], b[i * 3 + 1], b[i * 3 + 2]);
     return t;
 }
+
+constexpr size_t MaxDrawRects = 64;
 
 }  // namespace
 
@@ -112,7 +112,8 @@ std::unique_ptr<TGIFImage> TGIFImage::CreateAGIF(const std::string& fileName, bo
 bool TGIFImage::LoadFromBytes(TPageBytes data) { return ReadGIF(data); }
 
 void TGIFImage::Clear() {
-    FFrames.clear();
+    FFrames.reset();
+    FOrigin = nullptr;
     FCurrentFrame = 1;
     NumIterations = 1;
     FCurrentIteration = 1;
@@ -121,9 +122,7 @@ void TGIFImage::Clear() {
     Empty = true;
     IsAnimated = false;
     FFrameBuffer = QImage();
-    FMaskBuffer.clear();
-    FDisplay = QImage();
-    FDisplayDirty = true;
+    FSaved = QImage();
     FBitmap.reset();
     FMaskedBitmap.reset();
 }
@@ -139,99 +138,96 @@ bool TGIFImage::ReadGIF(TPageBytes data) {
     r.U8();   // background index
     r.U8();   // aspect ratio
     if (r.Failed) return false;
-    TColorTable global{};
-    global.fill(qRgb(0, 0, 0));
+    auto global = std::make_shared<TColorTable>();
+    global->fill(qRgb(0, 0, 0));
+    std::shared_ptr<const TColorTable> globalTable = global;
     BitsPerPixel = 8;
     if (flags & 0x80) {
         BitsPerPixel = (flags & 7) + 1;
-        global = ReadTable(r, BitsPerPixel);
+        globalTable = ReadTable(r, BitsPerPixel);
         if (r.Failed) return false;
     }
 
+    // One budget for the whole image: the screen, and the frames' areas added up.
+    const int64_t budget = std::min<int64_t>(PageMaxPixels, PageGifPixelBudget(data.size()));
+    std::vector<TFrame> frames;
     TGraphicControl pending;
     std::string pendingComment;
-    int64_t pixelBudget = PageMaxPixels;
+    int64_t pixelBudget = budget;
     bool walking = true;
     while (walking && !r.Failed) {
         const uint8_t block = r.U8();
         if (r.Failed) break;
         switch (block) {
         case ',': {
-            if (NumFrames() >= MaxFrames) {
+            if (static_cast<int>(frames.size()) >= MaxFrames) {
                 walking = false;
                 break;
             }
-            auto f = std::make_unique<TFrame>();
-            f->frLeft = r.U16();
-            f->frTop = r.U16();
-            f->frWidth = r.U16();
-            f->frHeight = r.U16();
+            TFrame f;
+            f.frLeft = r.U16();
+            f.frTop = r.U16();
+            f.frWidth = r.U16();
+            f.frHeight = r.U16();
             const uint8_t iflags = r.U8();
             if (r.Failed) {
                 walking = false;
                 break;
             }
-            f->Interlaced = (iflags & 0x40) != 0;
-            TColorTable table = global;
+            f.Interlaced = (iflags & 0x40) != 0;
+            f.Colors = globalTable;
             int tableBits = BitsPerPixel;
             if (iflags & 0x80) {
                 tableBits = (iflags & 7) + 1;
-                table = ReadTable(r, tableBits);
+                f.Colors = ReadTable(r, tableBits);
                 if (r.Failed) {
                     walking = false;
                     break;
                 }
             }
             if (pending.Given) {
-                f->Disposal = static_cast<uint8_t>((pending.Flags & 0x1C) >> 2);
-                if (f->Disposal > 3) f->Disposal = 2;
-                f->frDelay = pending.Delay * 10;
-                f->IsTransparent = (pending.Flags & 1) != 0;
-                f->TransparentIndex = pending.TransparentIndex;
+                f.Disposal = static_cast<uint8_t>((pending.Flags & 0x1C) >> 2);
+                if (f.Disposal > 3) f.Disposal = 2;
+                f.frDelay = pending.Delay * 10;
+                f.IsTransparent = (pending.Flags & 1) != 0;
+                f.TransparentIndex = pending.TransparentIndex;
             }
-            f->Comment = pendingComment;
+            f.Comment = pendingComment;
             pending = TGraphicControl();
             pendingComment.clear();
-            const int64_t area = int64_t(f->frWidth) * f->frHeight;
-            const int64_t right = int64_t(f->frLeft) + f->frWidth, bottom = int64_t(f->frTop) + f->frHeight;
+            const int64_t area = int64_t(f.frWidth) * f.frHeight;
+            const int64_t right = int64_t(f.frLeft) + f.frWidth, bottom = int64_t(f.frTop) + f.frHeight;
             if (right > MaxPageImageSide || bottom > MaxPageImageSide || area > pixelBudget) {
                 walking = false;   // a frame the caps refuse ends the walk
                 break;
             }
             pixelBudget -= area;
             if (HeaderOnly || area == 0) {
-                // The code size byte and the data sub-blocks, unread.
-                r.U8();
+                // The code size byte (checked) and the data sub-blocks, unread.
+                const uint8_t codeSize = r.U8();
+                if (!r.Failed && (codeSize < 2 || codeSize > 9)) {
+                    walking = false;
+                    break;
+                }
                 r.SkipSubBlocks();
                 if (r.Failed) {
                     walking = false;
                     break;
                 }
             } else {
-                std::vector<uint8_t> index(static_cast<size_t>(area), 0);
+                f.Pixels.assign(static_cast<size_t>(area), 0);
                 size_t pos = r.Pos;
                 try {
-                    DecodeGifPixels(data, pos, f->frWidth, f->frHeight, std::clamp(tableBits, 1, 8), f->Interlaced,
-                                    index.data());
+                    DecodeGifPixels(data, pos, f.frWidth, f.frHeight, std::clamp(tableBits, 1, 8), f.Interlaced,
+                                    f.Pixels.data());
                 } catch (const std::exception&) {
                     walking = false;
                     break;
                 }
                 r.Pos = std::min(pos, data.size());
-                f->Picture = QImage(f->frWidth, f->frHeight, QImage::Format_RGB32);
-                if (f->IsTransparent) f->Mask.assign(static_cast<size_t>(area), 0);
-                for (int y = 0; y < f->frHeight; ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(f->Picture.scanLine(y));
-                    const uint8_t* src = index.data() + static_cast<size_t>(y) * f->frWidth;
-                    for (int x = 0; x < f->frWidth; ++x) {
-                        line[x] = table[src[x]];
-                        if (f->IsTransparent && src[x] == f->TransparentIndex)
-                            f->Mask[static_cast<size_t>(y) * f->frWidth + x] = 1;
-                    }
-                }
             }
-            if (f->IsTransparent) IsTransparent = true;
-            FFrames.push_back(std::move(f));
+            if (f.IsTransparent) IsTransparent = true;
+            frames.push_back(std::move(f));
             break;
         }
         case '!': {
@@ -262,7 +258,9 @@ bool TGIFImage::ReadGIF(TPageBytes data) {
                     const uint8_t len = r.U8();
                     if (len == 0 || r.Failed) break;
                     TPageBytes sb = r.Bytes(len);
-                    pendingComment.append(reinterpret_cast<const char*>(sb.data()), sb.size());
+                    // A comment is kept to a screenful of text; the rest is skipped.
+                    const size_t room = pendingComment.size() < 4096 ? 4096 - pendingComment.size() : 0;
+                    pendingComment.append(reinterpret_cast<const char*>(sb.data()), std::min(room, sb.size()));
                 }
             } else {
                 r.SkipSubBlocks();   // plain text and unknown extensions
@@ -274,16 +272,17 @@ bool TGIFImage::ReadGIF(TPageBytes data) {
             break;
         }
     }
-    if (FFrames.empty()) return false;
-    for (const auto& f : FFrames) {
-        Width = std::max(Width, f->frLeft + f->frWidth);
-        Height = std::max(Height, f->frTop + f->frHeight);
+    if (frames.empty()) return false;
+    for (const auto& f : frames) {
+        Width = std::max(Width, f.frLeft + f.frWidth);
+        Height = std::max(Height, f.frTop + f.frHeight);
     }
     if (Width <= 0 || Height <= 0 || Width > MaxPageImageSide || Height > MaxPageImageSide ||
-        int64_t(Width) * Height > PageMaxPixels)
+        int64_t(Width) * Height > budget)
         return false;
+    FFrames = std::make_shared<const std::vector<TFrame>>(std::move(frames));
     if (!HeaderOnly) {
-        FFrameBuffer = QImage(Width, Height, QImage::Format_RGB32);
+        FFrameBuffer = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
         if (FFrameBuffer.isNull()) return false;
         ClearBuffers();
     }
@@ -294,12 +293,8 @@ bool TGIFImage::ReadGIF(TPageBytes data) {
 }
 
 void TGIFImage::ClearBuffers() {
-    FFrameBuffer.fill(qRgb(0, 0, 0));
-    if (IsTransparent)
-        FMaskBuffer.assign(static_cast<size_t>(Width) * Height, 1);
-    else
-        FMaskBuffer.clear();
-    FDisplayDirty = true;
+    FFrameBuffer.fill(Background());
+    FSaved = QImage();
 }
 
 std::unique_ptr<TGIFImage> TGIFImage::CreateCopy() const {
@@ -320,14 +315,10 @@ std::unique_ptr<TGIFImage> TGIFImage::CreateCopy() const {
     c->FSkipNext = FSkipNext;
     c->FLastTime = FLastTime;
     c->FCurrentInterval = FCurrentInterval;
-    for (const auto& f : FFrames) {
-        auto nf = std::make_unique<TFrame>(*f);
-        nf->SavedPicture = QImage();
-        nf->SavedMask.clear();
-        c->FFrames.push_back(std::move(nf));
-    }
+    c->FFrames = FFrames;
+    c->FOrigin = Origin();
     if (!Empty && !HeaderOnly) {
-        c->FFrameBuffer = QImage(Width, Height, QImage::Format_RGB32);
+        c->FFrameBuffer = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
         c->ClearBuffers();
         c->DrawFrame(1);
     }
@@ -345,7 +336,7 @@ void TGIFImage::SetAnimate(bool value) {
 }
 
 void TGIFImage::SetCurrentFrame(int n) {
-    if (n == FCurrentFrame || FFrames.empty()) return;
+    if (n == FCurrentFrame || NumFrames() == 0) return;
     if (!HeaderOnly && !Empty) DisposeFrame(FCurrentFrame);
     if (n > NumFrames()) n = 1;
     if (n < 1) n = NumFrames();
@@ -354,57 +345,36 @@ void TGIFImage::SetCurrentFrame(int n) {
 }
 
 void TGIFImage::DrawFrame(int n) {
-    TFrame& f = *FFrames[static_cast<size_t>(n - 1)];
-    if (f.Picture.isNull()) return;
-    const int W = Width;
-    const bool hasMask = !FMaskBuffer.empty();
-    if (f.Disposal == 3) {
-        f.SavedPicture = FFrameBuffer.copy(f.frLeft, f.frTop, f.frWidth, f.frHeight);
-        f.SavedMask.clear();
-        if (hasMask)
-            for (int y = 0; y < f.frHeight; ++y) {
-                const uint8_t* m = FMaskBuffer.data() + static_cast<size_t>(f.frTop + y) * W + f.frLeft;
-                f.SavedMask.insert(f.SavedMask.end(), m, m + f.frWidth);
-            }
-    }
+    const TFrame& f = Frame(n);
+    if (!f.HasPixels() || FFrameBuffer.isNull()) return;
+    FSaved = f.Disposal == 3 ? FFrameBuffer.copy(f.frLeft, f.frTop, f.frWidth, f.frHeight) : QImage();
+    const TColorTable& colors = *f.Colors;
     for (int y = 0; y < f.frHeight; ++y) {
         auto* dst = reinterpret_cast<QRgb*>(FFrameBuffer.scanLine(f.frTop + y)) + f.frLeft;
-        const auto* src = reinterpret_cast<const QRgb*>(f.Picture.constScanLine(y));
-        uint8_t* m = hasMask ? FMaskBuffer.data() + static_cast<size_t>(f.frTop + y) * W + f.frLeft : nullptr;
+        const uint8_t* src = f.Pixels.data() + static_cast<size_t>(y) * f.frWidth;
         for (int x = 0; x < f.frWidth; ++x) {
-            if (f.IsTransparent && f.Mask[static_cast<size_t>(y) * f.frWidth + x]) continue;   // keeps what is under it
-            dst[x] = src[x];
-            if (m) m[x] = 0;
+            if (f.IsTransparent && src[x] == f.TransparentIndex) continue;   // keeps what is under it
+            dst[x] = colors[src[x]] | 0xFF000000u;
         }
     }
-    FDisplayDirty = true;
 }
 
 void TGIFImage::DisposeFrame(int n) {
-    TFrame& f = *FFrames[static_cast<size_t>(n - 1)];
-    if (f.Picture.isNull()) return;
-    const int W = Width;
-    const bool hasMask = !FMaskBuffer.empty();
+    const TFrame& f = Frame(n);
+    if (!f.HasPixels() || FFrameBuffer.isNull()) return;
     if (f.Disposal == 2) {
-        for (int y = 0; y < f.frHeight; ++y) {
-            auto* dst = reinterpret_cast<QRgb*>(FFrameBuffer.scanLine(f.frTop + y)) + f.frLeft;
-            std::fill_n(dst, f.frWidth, qRgb(0, 0, 0));
-            if (hasMask) std::fill_n(FMaskBuffer.data() + static_cast<size_t>(f.frTop + y) * W + f.frLeft, f.frWidth, 1);
-        }
-    } else if (f.Disposal == 3 && !f.SavedPicture.isNull()) {
-        for (int y = 0; y < f.frHeight; ++y) {
-            std::memcpy(FFrameBuffer.scanLine(f.frTop + y) + static_cast<size_t>(f.frLeft) * 4, f.SavedPicture.constScanLine(y),
+        for (int y = 0; y < f.frHeight; ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(FFrameBuffer.scanLine(f.frTop + y)) + f.frLeft, f.frWidth, Background());
+    } else if (f.Disposal == 3 && FSaved.width() == f.frWidth && FSaved.height() == f.frHeight) {
+        for (int y = 0; y < f.frHeight; ++y)
+            std::memcpy(FFrameBuffer.scanLine(f.frTop + y) + static_cast<size_t>(f.frLeft) * 4, FSaved.constScanLine(y),
                         static_cast<size_t>(f.frWidth) * 4);
-            if (hasMask && f.SavedMask.size() == static_cast<size_t>(f.frWidth) * f.frHeight)
-                std::memcpy(FMaskBuffer.data() + static_cast<size_t>(f.frTop + y) * W + f.frLeft,
-                            f.SavedMask.data() + static_cast<size_t>(y) * f.frWidth, static_cast<size_t>(f.frWidth));
-        }
     }
-    FDisplayDirty = true;
+    FSaved = QImage();
 }
 
 void TGIFImage::CheckTime(const std::function<void(const TRect&)>& invalidate) {
-    if (!FAnimate || Empty || HeaderOnly || FFrames.empty()) return;
+    if (!FAnimate || Empty || HeaderOnly || NumFrames() == 0) return;
     const int64_t now = Now();
     if (now - FLastTime < FCurrentInterval) return;
     FLastTime = now;
@@ -424,13 +394,14 @@ void TGIFImage::CheckTime(const std::function<void(const TRect&)>& invalidate) {
         DisposeFrame(FCurrentFrame);
         FCurrentFrame = FCurrentFrame >= NumFrames() ? 1 : FCurrentFrame + 1;
         DrawFrame(FCurrentFrame);
-        if (invalidate && Width > 0 && Height > 0 && !FDrawRect.IsEmpty()) {
-            const int w = FDrawRect.Right - FDrawRect.Left, h = FDrawRect.Bottom - FDrawRect.Top;
+        for (const TRect& at : FDrawRects) {
+            if (!invalidate || Width <= 0 || Height <= 0 || at.IsEmpty()) break;
+            const int w = at.Right - at.Left, h = at.Bottom - at.Top;
             auto onSurface = [&](const TFrame& f) {
-                const int x1 = FDrawRect.Left + MulDiv(f.frLeft, w, Width);
-                const int y1 = FDrawRect.Top + MulDiv(f.frTop, h, Height);
-                const int x2 = FDrawRect.Left + MulDiv(f.frLeft + f.frWidth, w, Width);
-                const int y2 = FDrawRect.Top + MulDiv(f.frTop + f.frHeight, h, Height);
+                const int x1 = at.Left + MulDiv(f.frLeft, w, Width);
+                const int y1 = at.Top + MulDiv(f.frTop, h, Height);
+                const int x2 = at.Left + MulDiv(f.frLeft + f.frWidth, w, Width);
+                const int y2 = at.Top + MulDiv(f.frTop + f.frHeight, h, Height);
                 return TRect{x1, y1, std::max(x2, x1 + 1), std::max(y2, y1 + 1)};
             };
             TRect r = onSurface(Frame(FCurrentFrame));
@@ -446,61 +417,43 @@ void TGIFImage::CheckTime(const std::function<void(const TRect&)>& invalidate) {
 }
 
 const QImage* TGIFImage::Bitmap() {
-    if (Empty || HeaderOnly || FFrames.empty()) return nullptr;
+    if (Empty || HeaderOnly || NumFrames() == 0) return nullptr;
     if (!FBitmap) {
         const TFrame& f = Frame(1);
         auto b = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
         b->fill(qRgb(0, 0, 0));
-        for (int y = 0; y < f.frHeight && !f.Picture.isNull(); ++y)
-            std::memcpy(b->scanLine(f.frTop + y) + static_cast<size_t>(f.frLeft) * 4, f.Picture.constScanLine(y),
-                        static_cast<size_t>(f.frWidth) * 4);
+        for (int y = 0; y < f.frHeight && f.HasPixels(); ++y) {
+            auto* dst = reinterpret_cast<QRgb*>(b->scanLine(f.frTop + y)) + f.frLeft;
+            const uint8_t* src = f.Pixels.data() + static_cast<size_t>(y) * f.frWidth;
+            for (int x = 0; x < f.frWidth; ++x) dst[x] = (*f.Colors)[src[x]] | 0xFF000000u;
+        }
         FBitmap = std::move(b);
     }
     return FBitmap.get();
 }
 
 const QImage* TGIFImage::MaskedBitmap() {
-    if (Empty || HeaderOnly || FFrames.empty() || !IsTransparent) return nullptr;
+    if (Empty || HeaderOnly || NumFrames() == 0 || !IsTransparent) return nullptr;
     if (!FMaskedBitmap) {
         const TFrame& f = Frame(1);
         auto m = std::make_unique<QImage>(Width, Height, QImage::Format_Mono);
         m->setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         m->fill(1);
-        for (int y = 0; y < f.frHeight && !f.Picture.isNull(); ++y)
-            for (int x = 0; x < f.frWidth; ++x)
-                m->setPixel(f.frLeft + x, f.frTop + y,
-                            f.IsTransparent && f.Mask[static_cast<size_t>(y) * f.frWidth + x] ? 1 : 0);
+        for (int y = 0; y < f.frHeight && f.HasPixels(); ++y)
+            for (int x = 0; x < f.frWidth; ++x) m->setPixel(f.frLeft + x, f.frTop + y, f.IsClear(x, y) ? 1 : 0);
         FMaskedBitmap = std::move(m);
     }
     return FMaskedBitmap.get();
 }
 
-const QImage& TGIFImage::Display() {
-    if (FDisplayDirty) {
-        FDisplayDirty = false;
-        if (FMaskBuffer.empty()) {
-            FDisplay = FFrameBuffer;
-        } else {
-            FDisplay = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < Height; ++y) {
-                const auto* src = reinterpret_cast<const QRgb*>(FFrameBuffer.constScanLine(y));
-                auto* dst = reinterpret_cast<QRgb*>(FDisplay.scanLine(y));
-                const uint8_t* m = FMaskBuffer.data() + static_cast<size_t>(y) * Width;
-                for (int x = 0; x < Width; ++x) dst[x] = m[x] ? 0 : (src[x] | 0xFF000000u);
-            }
-        }
-    }
-    return FDisplay;
-}
-
 void TGIFImage::Draw(TCanvas& canvas, int X, int Y, int Wid, int Ht) {
-    FDrawRect = TRect{X, Y, X + Wid, Y + Ht};
-    if (!Visible || Empty || HeaderOnly || FFrames.empty()) return;
     const TRect dest{X, Y, X + Wid, Y + Ht};
-    if (!Frame(1).IsTransparent)
-        canvas.DrawImage(FFrameBuffer, dest);
-    else
-        canvas.DrawImage(Display(), dest);
+    auto same = std::find(FDrawRects.begin(), FDrawRects.end(), dest);
+    if (same != FDrawRects.end()) FDrawRects.erase(same);
+    else if (FDrawRects.size() >= MaxDrawRects) FDrawRects.erase(FDrawRects.begin());
+    FDrawRects.push_back(dest);
+    if (!Visible || Empty || HeaderOnly || NumFrames() == 0) return;
+    canvas.DrawImage(FFrameBuffer, dest);
 }
 
 }  // namespace PageGif

@@ -1,12 +1,15 @@
 #pragma once
 // The preview's own player for animated GIFs (more than one image) shown in a page. Single-image
 // GIFs are left to the picture layer (PageImages). The file is read into frames once; playing
-// only composes frames into the frame and mask buffers with the GIF disposal methods.
+// only composes frames into the frame buffer with the GIF disposal methods.
 //
-// Bounds: at most 256 frames; the logical screen, enlarged to cover every frame, is at most
-// MaxPageImageSide pixels a side and PageMaxPixels in all, and so is the sum of the frames'
-// areas. Every length, code and dimension is checked against the data; damaged data ends the
-// read with the frames read so far (none: the read fails).
+// Bounds, the same as the picture layer's GIF reader (PageGifPixelBudget): at most 256 frames;
+// the logical screen, enlarged to cover every frame, is at most MaxPageImageSide pixels a side
+// and the budget in all, and so is the sum of the frames' areas. Frames hold one byte a pixel
+// and are shared by every copy; a copy owns only its frame buffer (4 bytes a screen pixel) and
+// the area a "restore to previous" frame covers. Every length, code and dimension is checked
+// against the data; damaged data ends the read with the frames read so far (none: the read
+// fails), and so does a frame whose code size lies outside 2..9.
 //
 // Time comes from a millisecond clock that tests replace.
 
@@ -32,6 +35,8 @@ int64_t SystemMilliseconds();
 
 class TGIFImage;
 
+using TColorTable = std::array<QRgb, 256>;
+
 // One image of the GIF.
 class TFrame {
 public:
@@ -42,14 +47,17 @@ public:
     bool IsTransparent = false;
     uint8_t TransparentIndex = 0;
     std::string Comment;
-    QImage Picture;               // RGB32, frWidth x frHeight (null when header-only)
-    std::vector<uint8_t> Mask;    // frWidth x frHeight, 1 where transparent (transparent frames)
-    // Disposal 3: the buffers' areas under the frame, saved before it is drawn.
-    QImage SavedPicture;
-    std::vector<uint8_t> SavedMask;
+    std::vector<uint8_t> Pixels;  // frWidth x frHeight colour indices, row by row (empty when header-only)
+    std::shared_ptr<const TColorTable> Colors;   // the frame's colour table (opaque colours)
+
+    bool HasPixels() const { return !Pixels.empty(); }
+    // The pixel at (x, y) of the frame is transparent.
+    bool IsClear(int x, int y) const {
+        return IsTransparent && Pixels[static_cast<size_t>(y) * frWidth + x] == TransparentIndex;
+    }
 };
 
-class TGIFImage {
+class TGIFImage : public std::enable_shared_from_this<TGIFImage> {
 public:
     static constexpr int MaxFrames = 256;
 
@@ -63,8 +71,10 @@ public:
     // cannot be read, gives null.
     static std::unique_ptr<TGIFImage> CreateAGIF(const std::string& fileName, bool& nonAnimated);
     static std::unique_ptr<TGIFImage> CreateAGIFFromStream(bool& nonAnimated, TPageBytes data);
-    // A new image with this one's fields and frames, its own buffers, frame 1 drawn.
+    // A new image with this one's fields, sharing its frames, with its own buffer, frame 1 drawn.
     std::unique_ptr<TGIFImage> CreateCopy() const;
+    // The image this one was copied from (through any number of copies); itself when read.
+    const TGIFImage* Origin() const { return FOrigin ? FOrigin : this; }
 
     // Reads the whole GIF (pixels unless HeaderOnly); false when it cannot be read.
     bool LoadFromBytes(TPageBytes data);
@@ -83,8 +93,8 @@ public:
     bool Drawn = false;             // drawn in the last paint (the animation step needs it)
     TMilliClock Clock;              // SystemMilliseconds unless replaced
 
-    int NumFrames() const { return static_cast<int>(FFrames.size()); }
-    const TFrame& Frame(int n) const { return *FFrames[static_cast<size_t>(n - 1)]; }   // 1-based
+    int NumFrames() const { return FFrames ? static_cast<int>(FFrames->size()) : 0; }
+    const TFrame& Frame(int n) const { return (*FFrames)[static_cast<size_t>(n - 1)]; }   // 1-based
     int CurrentFrame() const { return FCurrentFrame; }
     void SetCurrentFrame(int n);
     bool Animate() const { return FAnimate; }
@@ -92,8 +102,8 @@ public:
     int CurrentIteration() const { return FCurrentIteration; }
     int CurrentInterval() const { return FCurrentInterval; }
 
-    // The animation step: when the time has come, the next frame is drawn into the buffers
-    // and its rectangle on the surface (as last drawn) is handed to invalidate.
+    // The animation step: when the time has come, the next frame is drawn into the buffer and
+    // its rectangle at every place the image was drawn (the latest 64) is handed to invalidate.
     void CheckTime(const std::function<void(const TRect&)>& invalidate);
 
     // The first frame's picture, and its mask (white where transparent; null when the GIF is
@@ -101,35 +111,37 @@ public:
     const QImage* Bitmap();
     const QImage* MaskedBitmap();
 
-    // The current composition: opaque pixels of the frame buffer, clear where the mask
-    // buffer is white.
-    const QImage& Display();
+    // The current composition (premultiplied ARGB32): opaque where a frame drew, clear where
+    // the GIF is transparent and nothing drew; a GIF without transparency is opaque black there.
+    const QImage& Display() const { return FFrameBuffer; }
     const QImage& FrameBuffer() const { return FFrameBuffer; }
 
     // Draws the current composition stretched to (X, Y, Wid, Ht) and remembers that place.
     void Draw(TCanvas& canvas, int X, int Y, int Wid, int Ht);
-    // Where it was last drawn (empty before the first draw).
-    const TRect& DrawRect() const { return FDrawRect; }
+    // Where it was last drawn (empty before the first draw), and the latest places it was drawn
+    // (one image shown at several places of a page is drawn at each).
+    TRect DrawRect() const { return FDrawRects.empty() ? TRect{} : FDrawRects.back(); }
+    const std::vector<TRect>& DrawRects() const { return FDrawRects; }
 
 private:
     bool ReadGIF(TPageBytes data);
     void DrawFrame(int n);
     void DisposeFrame(int n);
     void ClearBuffers();
+    QRgb Background() const { return IsTransparent ? 0 : qRgb(0, 0, 0); }
     int64_t Now() const { return Clock ? Clock() : SystemMilliseconds(); }
 
-    std::vector<std::unique_ptr<TFrame>> FFrames;
+    std::shared_ptr<const std::vector<TFrame>> FFrames;   // shared by every copy
+    const TGIFImage* FOrigin = nullptr;
     int FCurrentFrame = 1;
     bool FAnimate = false;
     int FCurrentIteration = 1;
     bool FSkipNext = true;
     int64_t FLastTime = 0;
     int FCurrentInterval = 1;
-    QImage FFrameBuffer;                 // RGB32, Width x Height
-    std::vector<uint8_t> FMaskBuffer;    // Width x Height, 1 = white (transparent); transparent GIFs
-    QImage FDisplay;
-    bool FDisplayDirty = true;
-    TRect FDrawRect;
+    QImage FFrameBuffer;                 // premultiplied ARGB32, Width x Height
+    QImage FSaved;                       // under the current frame, when its disposal is 3
+    std::vector<TRect> FDrawRects;       // the latest places drawn, newest last, no repeats
     std::unique_ptr<QImage> FBitmap, FMaskedBitmap;
 };
 

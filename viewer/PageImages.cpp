@@ -129,8 +129,17 @@ TImagePtr ConvertImage(TImagePtr image) {
     if (!image || ColorBits() > 8) return image;
     QList<QRgb> table;
     for (TColor c : ThePalette()) table.push_back(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-    QImage mapped = image->convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
-    return std::make_shared<QImage>(mapped.convertToFormat(QImage::Format_RGB32));
+    const QImage straight = image->convertToFormat(image->hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage mapped = straight.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
+    if (!image->hasAlphaChannel()) return std::make_shared<QImage>(mapped.convertToFormat(QImage::Format_RGB32));
+    // The colours mapped, the alpha kept.
+    QImage out = mapped.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto* s = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x) d[x] = qRgba(qRed(d[x]), qGreen(d[x]), qBlue(d[x]), qAlpha(s[x]));
+    }
+    return std::make_shared<QImage>(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TImagePtr LoadImageFromBytes(TPageBytes data, bool convert, TColor clearColor) {
@@ -145,6 +154,11 @@ TImagePtr LoadImageFromBytes(TPageBytes data, bool convert, TColor clearColor) {
     try {
         bool alpha = false;
         QImage q = DecodePagePicture(data, kind, MaxPageImageSide, alpha);
+        if (alpha && clearColor == clNone) {
+            // Drawn with its alpha channel: clear and partly clear pixels show what is under them.
+            auto image = std::make_shared<QImage>(q.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            return convert ? ConvertImage(image) : image;
+        }
         const QRgb fill = clearColor == clNone ? qRgb(0, 0, 0)
                                                : qRgb(GetRValue(clearColor), GetGValue(clearColor), GetBValue(clearColor));
         for (int y = 0; y < q.height(); ++y) {

@@ -4,8 +4,10 @@
 // (white where transparent), the error and placeholder pictures, and the image cache that keeps
 // decoded pictures across documents and viewers.
 //
-// A still picture is an opaque QImage (RGB32); its transparency is a separate mask of the same
-// size (Format_Mono, index 1 = white = transparent). Animated GIFs are PageGif::TGIFImage.
+// A still picture is an opaque QImage (RGB32) whose transparency is a separate mask of the same
+// size (Format_Mono, index 1 = white = transparent), or, for a picture with an alpha channel
+// (PNG, and the like through the platform's decoders), a premultiplied ARGB32 image drawn with
+// that alpha. Animated GIFs are PageGif::TGIFImage.
 // Every decoder refuses a picture above MaxPageImageSide a side or PageMaxPixels in all; a
 // picture that cannot be read gives null (the page then shows the error picture).
 
@@ -43,9 +45,10 @@ const std::vector<TColor>& ThePalette();
 using TImagePtr = std::shared_ptr<QImage>;
 
 // On screens of more than 8 bits the picture itself; otherwise its colours mapped onto
-// ThePalette. Null stays null.
+// ThePalette (alpha kept). Null stays null.
 TImagePtr ConvertImage(TImagePtr image);
-// Decodes a picture; pixels that the file leaves clear take clearColor (clNone: black).
+// Decodes a picture. With clearColor clNone a picture with alpha keeps it (premultiplied
+// ARGB32); otherwise its clear pixels take clearColor and the result is opaque.
 TImagePtr LoadImageFromBytes(TPageBytes data, bool convert, TColor clearColor = clNone);
 TImagePtr LoadImageFromFile(const std::string& fileName, bool convert, TColor clearColor = clNone);
 // A mask white where the picture has the colour (without colorValid: its bottom-left pixel's).

@@ -64,10 +64,24 @@ TImageObj::TImageObj(TSectionList* owner, const TImageObj& s)
 TImageObj::~TImageObj() {
     if (!CacheKey.empty()) ImageCache().DecUsage(CacheKey);
     if (Picture.GIF && Master) {
+        // Other images of the page may show the same animation: only this one's entry goes.
         auto& list = Master->AnimatedImages;
-        list.erase(std::remove(list.begin(), list.end(), Picture.GIF.get()), list.end());
+        auto it = std::find(list.begin(), list.end(), Picture.GIF.get());
+        if (it != list.end()) list.erase(it);
     }
 }
+
+namespace {
+// The animation an image of the page shows for a cached one: the one another image of the same
+// page already plays (the frames and the screen buffer exist once however often a page uses a
+// picture), else a fresh copy.
+std::shared_ptr<PageGif::TGIFImage> PageCopyOf(const std::shared_ptr<PageGif::TGIFImage>& cached,
+                                               const std::vector<PageGif::TGIFImage*>& playing) {
+    for (PageGif::TGIFImage* g : playing)
+        if (g == cached.get() || g->Origin() == cached->Origin()) return g->shared_from_this();
+    return std::shared_ptr<PageGif::TGIFImage>(cached->CreateCopy());
+}
+}  // namespace
 
 void TImageObj::DrawLogic(int availWidth, TTextMeasurer* m, const TFontData* font) {
     const bool shown = Master && Master->ImagesShown;
@@ -84,7 +98,7 @@ void TImageObj::DrawLogic(int availWidth, TTextMeasurer* m, const TFontData* fon
             if (Picture.Image || Picture.GIF) CacheKey = key;
         }
         if (Picture.GIF) {
-            if (fromCache) Picture.GIF = std::shared_ptr<PageGif::TGIFImage>(Picture.GIF->CreateCopy());
+            if (fromCache) Picture.GIF = PageCopyOf(Picture.GIF, Master->AnimatedImages);
             Master->AnimatedImages.push_back(Picture.GIF.get());
         } else if (delayed) {
             Picture = TFetchedImage{DefBitmap(), nullptr, nullptr};

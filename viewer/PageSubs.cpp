@@ -1,6 +1,7 @@
 #include "PageSubs.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -244,8 +245,10 @@ int TSectionList::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth,
     // A paint of part of the surface (an animation step repaints one picture) redraws only the
     // pictures in it; the others keep animating.
     for (auto* gif : AnimatedImages) {
-        const TRect& r = gif->DrawRect();
-        if (r.IsEmpty() || (r.Left < clip.Right && clip.Left < r.Right && r.Top < clip.Bottom && clip.Top < r.Bottom))
+        const auto& at = gif->DrawRects();
+        if (at.empty() || std::any_of(at.begin(), at.end(), [&](const TRect& r) {
+                return r.Left < clip.Right && clip.Left < r.Right && r.Top < clip.Bottom && clip.Top < r.Bottom;
+            }))
             gif->Drawn = false;
     }
     const int r = TCell::Draw(canvas, clip, X, clipWidth, Y);

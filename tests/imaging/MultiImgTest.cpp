@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include "TestUtil.h"
@@ -28,10 +31,75 @@ TEST(MultiImage, ALoadedPictureReturnsTheUpperCasedNameAndItsSize) {
     EXPECT_EQ(img.FileType(), "BMP");
 }
 
+TEST(MultiImage, EveryJpegExtensionLoadsThroughTheJpegReader) {
+    // ".jpeg" compares by its first four characters as ".JPE": that is a JPEG file too.
+    TTempDir dir;
+    for (const char* name : {"a.jpeg", "b.JPEG", "c.jpe", "d.jpg"}) {
+        dir.Write(name, EncodeJPEG(Filled(6, 4, clBlue)));
+        TMultiImage img;
+        img.SetImageName(dir.File(name));
+        EXPECT_EQ(img.ImageName(), AnsiUpperCase(dir.File(name))) << name;
+        EXPECT_EQ(img.Picture().Bitmap().Width(), 6) << name;
+        EXPECT_EQ(img.FileType(), "JPG") << name;
+    }
+}
+
+TEST(MultiImage, ReadingTheNameBackDecodesTheFileOnlyWhenItChanged) {
+    TTempDir dir;
+    dir.Write("p.bmp", EncodeBMP(Filled(2, 2, clRed)));
+    const QString path = PathToQ(dir.File("p.bmp"));
+    const QDateTime written = QFileInfo(path).lastModified();
+    TMultiImage img;
+    img.SetImageName(dir.File("p.bmp"));
+    // The same bytes of another colour, with the time set back: a second decode would show blue.
+    dir.Write("p.bmp", EncodeBMP(Filled(2, 2, clBlue)));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(img.ImageName(), AnsiUpperCase(dir.File("p.bmp")));
+    EXPECT_EQ(img.Picture().Bitmap().Pixel(0, 0), clRed);
+
+    // A file changed since is loaded again, and so is one whose picture was replaced.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(written.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(img.ImageName(), AnsiUpperCase(dir.File("p.bmp")));
+    EXPECT_EQ(img.Picture().Bitmap().Pixel(0, 0), clBlue);
+    TBitmap green = Filled(2, 2, clLime);
+    img.Picture().SetGraphic(&green);
+    img.ImageName();
+    EXPECT_EQ(img.Picture().Bitmap().Pixel(0, 0), clBlue);
+}
+
+TEST(MultiImage, DamagedMessageFilesGiveAStatusInsteadOfAnError) {
+    TTempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"short.cms", "T\r\n0\r\n-12\r\n"},                                    // fewer than eight lines
+        {"word.cms", "T\r\nred\r\n-12\r\nArial\r\n9\r\n0000\r\n255\r\n0\r\nOne\r\n"},   // colour not a number
+        {"word.scm", "/fc|red/fh|-12/fn|Arial/fs|/ft|/bc|0/sp|2/sm|Hello/eo|"},
+    };
+    TDialogScript script;
+    TMultiImage img;
+    img.SetColor(clWhite);
+    for (const auto& [name, text] : cases) {
+        dir.Write(name, text);
+        std::string status;
+        ASSERT_NO_THROW(img.SetImageName(dir.File(name))) << name;
+        ASSERT_NO_THROW(status = img.ImageName()) << name;
+        EXPECT_EQ(status, "Reading message file failed") << name;
+        EXPECT_FALSE(img.HorizontalBanner() || img.VerticalBanner()) << name;
+        EXPECT_EQ(img.Color(), clWhite) << name;
+    }
+    EXPECT_TRUE(script.Shown.empty());
+}
+
 TEST(MultiImage, FailuresGiveAStatusOtherThanTheNameAndHiddenControlsShowNoBoxes) {
     TTempDir dir;
     dir.Write("bad.gif", "GIF89a\x01");
-    dir.Write("pic.jpeg", EncodeJPEG(Filled(4, 4, clBlue)));
     dir.Write("icon.wmf", "not a metafile reader here");
     TDialogScript script;
     TMultiImage img;
@@ -40,7 +108,10 @@ TEST(MultiImage, FailuresGiveAStatusOtherThanTheNameAndHiddenControlsShowNoBoxes
     img.SetImageName(dir.File("bad.gif"));
     EXPECT_EQ(img.ImageName(), "Reading gif file failed");
     EXPECT_TRUE(img.Picture().Bitmap().Empty());
-    img.SetImageName(dir.File("pic.jpeg"));   // compares as ".JPE": nothing reads it
+    img.SetImageName(dir.File("pic.xyz"));
+    EXPECT_EQ(img.ImageName(), "file not found");
+    dir.Write("pic.xyz", "?");
+    img.SetImageName(dir.File("pic.xyz"));
     EXPECT_EQ(img.ImageName(), "Unknown picture file extension");
     img.SetImageName(dir.File("icon.wmf"));
     EXPECT_EQ(img.ImageName(), "Non TIF, JPeg, BMP, GIF, PNG or PCX Image");

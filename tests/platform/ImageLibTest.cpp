@@ -43,6 +43,35 @@ TEST(Picture, LoadsByExtensionWithoutRegardToCaseAndRefusesUnknownOnes) {
     EXPECT_FALSE(TPicture::IsRegisteredExtension(".THB"));
 }
 
+TEST(Picture, EveryFormatTheDecodersReadIsRegistered) {
+    TTempDir dir;
+    TBitmap b = RandomBitmap(5, 4, pf8bit, 3);
+    std::vector<std::vector<uint8_t>> rows(4, std::vector<uint8_t>(5 * 3, 7));
+    const std::string gif = MakeGif(b), png = MakePng(5, 4, PNG_COLOR_TYPE_RGB, 8, rows);
+    const std::string tif = MakeTiff(dir.File("made.tif"), 5, 4, 3, std::vector<uint8_t>(5 * 4 * 3, 9));
+    const std::pair<const char*, std::string> files[] = {
+        {"a.gif", gif}, {"b.PNG", png}, {"c.tif", tif}, {"d.tiff", tif}, {"e.pcx", std::string()}, {"f.jpe", EncodeJPEG(b)}};
+    for (const auto& [name, bytes] : files) {
+        const std::string ext = ExtractFileExt(name);
+        EXPECT_TRUE(TPicture::IsRegisteredExtension(ext)) << name;
+        EXPECT_NE(TPicture::GraphicFilter().find("*" + AnsiLowerCase(ext) + "|"), std::string::npos) << name;
+        if (bytes.empty()) continue;
+        dir.Write(name, bytes);
+        TPicture p;
+        p.LoadFromFile(dir.File(name));
+        EXPECT_EQ(p.Width(), 5) << name;
+        EXPECT_EQ(p.Height(), 4) << name;
+    }
+    TPicture p;
+    p.LoadFromFile(dir.File("a.gif"));
+    EXPECT_TRUE(p.Bitmap().SamePixels(b));
+    TMemoryStream saved;
+    p.Assign(static_cast<const TPicture*>(nullptr));
+    p.LoadFromFile(dir.File("b.PNG"));
+    p.Graphic()->SaveToStream(saved);
+    EXPECT_EQ(saved.Data(), png);   // saved back as read
+}
+
 TEST(ImageLib, EachLoaderFillsTheBitmapOrShowsTheLibraryMessage) {
     TTempDir dir;
     TBitmap b = RandomBitmap(6, 3, pf8bit);

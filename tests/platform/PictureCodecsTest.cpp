@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <array>
 #include <QImageReader>
 
 #include "PictureMakers.h"
@@ -21,6 +22,34 @@ void ExpectFails(const std::string& bytes, const std::string& message) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message.substr(0, message.size()), message);
     }
+}
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void AppendU32BE(std::string& s, uint32_t v) {
+    for (int k = 3; k >= 0; --k) s.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+
+// A PNG chunk with its checksum; length overrides the length field.
+std::string PngChunk(const std::string& type, const std::string& body, int64_t length = -1) {
+    std::string s;
+    AppendU32BE(s, static_cast<uint32_t>(length < 0 ? body.size() : length));
+    s += type + body;
+    AppendU32BE(s, Crc32(type + body));
+    return s;
+}
+
+// A PNG with extra chunks placed right after IHDR.
+std::string PngWithChunks(const std::string& good, const std::string& chunks) {
+    const size_t afterIhdr = 8 + 12 + 13;
+    return good.substr(0, afterIhdr) + chunks + good.substr(afterIhdr);
 }
 
 }  // namespace
@@ -210,6 +239,37 @@ TEST(Png, LibpngPicturesDecodeToExactPixels) {
     ExpectFails(Patch(rgba, 16, {0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00}), "PNG image is not valid");
 }
 
+TEST(Png, TextAndUnknownChunksCostNothingWhateverTheyDeclare) {
+    const std::string good = MakePng(4, 2, PNG_COLOR_TYPE_RGB, 8, {std::vector<uint8_t>(12, 50), std::vector<uint8_t>(12, 60)});
+    ASSERT_NO_THROW(DecodePNG(AsBytes(good)));
+    const size_t base = LastPNGLibraryPeak();
+    EXPECT_GT(base, 0u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    } cases[] = {
+        {"a 3 MB text chunk", PngWithChunks(good, PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(3 << 20, 'x'))), true},
+        {"a 3 MB unknown chunk", PngWithChunks(good, PngChunk("vpAg", std::string(3 << 20, 'u'))), true},
+        {"many text chunks", PngWithChunks(good, [] {
+             std::string c;
+             for (int i = 0; i < 2000; ++i) c += PngChunk("tEXt", "Key" + std::string(1, '\0') + std::string(500, 't'));
+             return c;
+         }()), true},
+        {"a text chunk declaring 1.8 GB", PngWithChunks(good, PngChunk("tEXt", "Comment", 0x6E000000)).substr(0, 3000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.decodes) {
+            TBitmap b = DecodePNG(AsBytes(c.bytes));
+            EXPECT_EQ(b.Pixel(3, 1), RGB(60, 60, 60));
+        } else {
+            EXPECT_THROW(DecodePNG(AsBytes(c.bytes)), EInvalidGraphic);
+        }
+        EXPECT_LT(LastPNGLibraryPeak(), base + 64 * 1024);
+    }
+}
+
 TEST(Tiff, LibtiffPicturesDecodeToExactPixels) {
     TTempDir dir;
     std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -319,6 +379,73 @@ TEST(Gif, DamagedFilesGiveNamedErrors) {
     ExpectFails(Patch(good, frame + 10, {12}), "GIF code size not in range 2 to 9");
 }
 
+namespace {
+// A little-endian TIFF of 8-bit grey, 64 x 64, with the given strip entries (none: no pixel data).
+std::string GreyTiff(bool strips, uint32_t offset = 0, uint32_t bytes = 0) {
+    std::vector<std::array<uint32_t, 4>> e = {{256, 4, 1, 64}, {257, 4, 1, 64}, {258, 3, 1, 8}, {259, 3, 1, 1},
+                                              {262, 3, 1, 1}};
+    if (strips) e.push_back({273, 4, 1, offset});
+    e.push_back({277, 3, 1, 1});
+    e.push_back({278, 4, 1, 64});
+    if (strips) e.push_back({279, 4, 1, bytes});
+    std::string s("II*\0\x08\0\0\0", 8);
+    AppendU16(s, static_cast<unsigned>(e.size()));
+    for (const auto& f : e) {
+        AppendU16(s, f[0]);
+        AppendU16(s, f[1]);
+        AppendU16(s, f[2] & 0xFFFF), AppendU16(s, f[2] >> 16);
+        AppendU16(s, f[3] & 0xFFFF), AppendU16(s, f[3] >> 16);
+    }
+    s += std::string(4, '\0');
+    return s;
+}
+}  // namespace
+
+TEST(Pictures, FilesThatFailTheirFormatsOwnChecksAreRefused) {
+    std::string pcx8(128, '\0');
+    pcx8[0] = 0x0A, pcx8[1] = 5, pcx8[2] = 1, pcx8[3] = 8, pcx8[8] = 3, pcx8[10] = 1, pcx8[65] = 1, pcx8[66] = 4;
+    pcx8 += std::string(8, 7);   // two lines of four bytes, no palette after them
+    std::string rle8 = EncodeBMP(RandomBitmap(16, 16, pf8bit, 9));
+    rle8[30] = 1;   // marked RLE8, the pixels raw
+    std::string shortRow = EncodeBMP(RandomBitmap(4, 3, pf8bit, 9)).substr(0, 14 + 40 + 1024);
+    shortRow[30] = 1;
+    const std::string rowRun = shortRow + std::string{5, 1, 0, 1};     // a run of 5 in a row of 4
+    const std::string deltaOut = shortRow + std::string{0, 2, 9, 0, 0, 1};   // a delta past the right edge
+    const std::string tiffNoStrips = GreyTiff(false);
+    const std::string tiffStripsOutside = GreyTiff(true, 100000, 4096);
+    const std::string tiffStripsTooLong = GreyTiff(true, 8, 4096);
+    const std::pair<const char*, std::pair<std::string, const char*>> cases[] = {
+        {"TIFF without strips", {tiffNoStrips, "TIFF image is not valid"}},
+        {"TIFF strips past the end", {tiffStripsOutside, "TIFF image is not valid"}},
+        {"TIFF strips longer than the file", {tiffStripsTooLong, "TIFF image is not valid"}},
+        {"8-bit PCX without its palette", {pcx8, "PCX palette is missing"}},
+        {"BMP marked RLE8 over raw pixels", {rle8, "Bitmap RLE data is not valid"}},
+        {"RLE8 run longer than its row", {rowRun, "Bitmap RLE data is not valid"}},
+        {"RLE8 delta past the right edge", {deltaOut, "Bitmap RLE data is not valid"}},
+    };
+    for (const auto& [name, c] : cases) {
+        SCOPED_TRACE(name);
+        ExpectFails(c.first, c.second);
+    }
+    // With its palette the same PCX reads.
+    std::string withPalette = pcx8 + '\x0C';
+    for (int i = 0; i < 256; ++i) withPalette += std::string{char(i), 0, 0};
+    EXPECT_EQ(DecodePCX(AsBytes(withPalette)).Pixel(0, 0), RGB(7, 0, 0));
+}
+
+TEST(Pictures, TruncatedGifAndJpegKeepWhatWasDecoded) {
+    TBitmap f = RandomBitmap(32, 32, pf8bit, 4);
+    const std::string gif = MakeGif(f);
+    TBitmap g = DecodeGIF(AsBytes(gif.substr(0, gif.size() / 2)));
+    ASSERT_EQ(g.Width(), 32);
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(g.Pixel(x, 0), f.Pixel(x, 0)) << x;
+    const std::string jpg = EncodeJPEG(RandomBitmap(64, 64, pf24bit, 6), 90);
+    const TBitmap whole = DecodeJPEG(AsBytes(jpg));
+    TBitmap j = DecodeJPEG(AsBytes(jpg.substr(0, jpg.size() * 2 / 3)));
+    ASSERT_EQ(j.Height(), 64);
+    for (int x = 0; x < 64; ++x) EXPECT_EQ(j.Pixel(x, 0), whole.Pixel(x, 0)) << x;
+}
+
 TEST(Pictures, AValidFileCutAtEveryOffsetFailsCleanlyOrDecodes) {
     TTempDir dir;
     std::vector<uint8_t> rgb(8 * 6 * 3);
@@ -327,6 +454,7 @@ TEST(Pictures, AValidFileCutAtEveryOffsetFailsCleanlyOrDecodes) {
     std::string pcx(128, '\0');
     pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 7, pcx[10] = 5, pcx[65] = 1, pcx[66] = 8;
     for (int i = 0; i < 48; ++i) pcx += static_cast<char>(i & 0x3F);
+    pcx += '\x0C' + std::string(768, '\x33');
     const std::pair<const char*, std::string> files[] = {
         {"bmp", EncodeBMP(RandomBitmap(8, 6, pf8bit))},
         {"bmp4", EncodeBMP(RandomBitmap(8, 6, pf4bit))},

@@ -3,6 +3,7 @@
 
 #include "GifBytes.h"
 #include "viewer/PageGif.h"
+#include "viewer/PageImages.h"
 #include "viewer/TestCanvas.h"
 
 using PageGif::TGIFImage;
@@ -221,6 +222,65 @@ TEST(PageGif, CommentsAreKeptWithTheirFrame) {
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->Frame(1).Comment, "first");
     EXPECT_EQ(gif->Frame(2).Comment, "");
+}
+
+TEST(PageGif, BothGifReadersAcceptAndRefuseTheSameFiles) {
+    // The player and the picture layer's reader (the preview's still pictures).
+    auto withScreen = [](int sw, int sh, int codeSize = 2) {
+        TGifBytes g(sw, sh, Pal);
+        g.Frame(0, 0, 3, 2, {1, 2, 3, 3, 2, 1}, {}, codeSize);
+        return g.End().Data;
+    };
+    struct Case {
+        const char* Name;
+        std::string Data;
+        bool Accepted;
+        int Width, Height;
+    } cases[] = {
+        {"a plain file", withScreen(3, 2), true, 3, 2},
+        {"screen width 0: the frame's", withScreen(0, 2), true, 3, 2},
+        {"screen 0 x 0", withScreen(0, 0), true, 3, 2},
+        {"code size 12", withScreen(3, 2, 12), false, 0, 0},
+        {"code size 1", withScreen(3, 2, 1), false, 0, 0},
+        {"a 4144 x 12288 screen in a few bytes", withScreen(4144, 12288), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGIFImage player;
+        const bool played = player.LoadFromBytes(PageBytes(c.Data));
+        TImagePtr still = LoadImageFromBytes(PageBytes(c.Data), false);
+        EXPECT_EQ(played, c.Accepted);
+        EXPECT_EQ(still != nullptr, c.Accepted);
+        if (played && still) {
+            EXPECT_EQ(player.Width, c.Width);
+            EXPECT_EQ(still->width(), c.Width);
+            EXPECT_EQ(player.Height, c.Height);
+            EXPECT_EQ(still->height(), c.Height);
+        }
+    }
+}
+
+TEST(PageGif, AFewBytesNeverAskForMorePixelsThanTheirDataCanFill) {
+    // Twenty 1000 x 1000 frames of one pixel's data each: the walk ends where the file's
+    // budget is spent, and every frame holds one byte a pixel.
+    TGifBytes g(1000, 1000, Pal);
+    for (int i = 0; i < 20; ++i) g.Control(1, 10).Frame(0, 0, 1000, 1000, {static_cast<uint8_t>(1 + i % 3)});
+    const std::string data = g.End().Data;
+    ASSERT_LT(data.size(), 1024u);
+    bool nonAnimated = true;
+    auto gif = Load(data, nonAnimated);
+    ASSERT_TRUE(gif);
+    EXPECT_LT(gif->NumFrames(), 20);
+    int64_t area = 0;
+    for (int n = 1; n <= gif->NumFrames(); ++n) {
+        area += int64_t(gif->Frame(n).frWidth) * gif->Frame(n).frHeight;
+        EXPECT_EQ(gif->Frame(n).Pixels.size(), 1000u * 1000u);
+    }
+    EXPECT_LE(area, PageGifPixelBudget(data.size()));
+    // A copy shares the frames: only its screen buffer is its own.
+    auto copy = gif->CreateCopy();
+    EXPECT_EQ(&copy->Frame(1), &gif->Frame(1));
+    EXPECT_EQ(copy->Origin(), gif.get());
 }
 
 TEST(PageGif, TruncatedOrHostileDataNeverFaults) {

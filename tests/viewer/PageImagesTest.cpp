@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPainter>
 
 #include "DocTestUtil.h"
 #include "GifBytes.h"
@@ -138,9 +139,44 @@ TEST(PageImages, IndexedPngWithAlpha126DecodesWithAMaskOnItsFirstColour) {
         } else {
             EXPECT_EQ(transparent, 0);
             EXPECT_FALSE(mask);
-            EXPECT_EQ(img->pixel(0, 0) & 0xFFFFFF, 0xFF0000u) << "drawn opaque";
+            // Half clear red, drawn with its alpha.
+            EXPECT_EQ(img->pixelColor(0, 0).alpha(), 127);
+            EXPECT_GE(img->pixelColor(0, 0).red(), 250);
+            EXPECT_EQ(img->pixelColor(0, 0).blue(), 0);
         }
     }
+}
+
+TEST(PageImages, PngAlphaIsKeptAndDrawnOverWhatIsUnderIt) {
+    // A 3 x 1 picture: clear, half clear red, opaque blue. Painted black before.
+    QImage src(3, 1, QImage::Format_ARGB32);
+    src.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    src.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    src.setPixel(2, 0, qRgba(0, 0, 255, 255));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(src.save(&buf, "PNG"));
+    const std::string png(bytes.constData(), static_cast<size_t>(bytes.size()));
+    for (int bits : {24, 8}) {
+        SetColorBits(bits);
+        int transparent = 0;
+        TImagePtr mask;
+        TImagePtr img = GetImageAndMaskFromStream(B(png + std::string(20, '\0')), transparent, mask);
+        ASSERT_TRUE(img) << bits;
+        EXPECT_TRUE(img->hasAlphaChannel()) << bits;
+        QImage white(3, 1, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QPainter p(&white);
+        p.drawImage(0, 0, *img);
+        p.end();
+        EXPECT_EQ(white.pixel(0, 0), qRgb(255, 255, 255)) << bits;
+        EXPECT_EQ(qRed(white.pixel(1, 0)), 255) << bits;
+        EXPECT_NEAR(qGreen(white.pixel(1, 0)), 127, 12) << bits;
+        EXPECT_EQ(qBlue(white.pixel(2, 0)), 255) << bits;
+        EXPECT_EQ(qRed(white.pixel(2, 0)), 0) << bits;
+    }
+    SetColorBits(24);
 }
 
 TEST(PageImages, TransparentGifDecodesWithItsColourKeyedMask) {

@@ -136,6 +136,30 @@ TEST_F(ViewerImages, RepaintingOneAnimatedPictureKeepsTheOthersRunning) {
     EXPECT_TRUE(gifs[1]->Drawn) << "outside the repainted area: it keeps its turn";
 }
 
+TEST_F(ViewerImages, AnAnimationUsedManyTimesInAPageIsHeldOnceAndRunsEverywhere) {
+    // Each use had its own copy with a full-screen buffer: N uses cost N screens.
+    Dir.Write("a.gif", ThreeFrames());
+    LoadPage("<p><img src=a.gif><p>between<p><img src=a.gif><p>between<p><img src=a.gif>");
+    auto& gifs = V->SectionList().AnimatedImages;
+    ASSERT_EQ(gifs.size(), 3u);
+    EXPECT_EQ(gifs[1], gifs[0]);
+    EXPECT_EQ(gifs[2], gifs[0]);
+    FakeClock();
+    Paint();
+    for (int i = 0; i < 2; ++i) {
+        Now += 100;
+        V->AnimationStep();
+    }
+    EXPECT_EQ(gifs[0]->CurrentFrame(), 2);
+    for (TImageObj* i : Images()) EXPECT_EQ(PixelAt(i->DrawX, i->DrawY), 0x00FF00u) << i->DrawY;
+
+    // The next document's uses share one copy of the cached animation.
+    V->Reformat();
+    LoadPage("<img src=a.gif><img src=a.gif>");
+    ASSERT_EQ(gifs.size(), 2u);
+    EXPECT_EQ(gifs[0], gifs[1]);
+}
+
 TEST_F(ViewerImages, LoadsAgeTheSharedCacheByTheViewersCount) {
     EXPECT_EQ(ImageCache().MaxCache, 5) << "a new viewer's count";
     Dir.Write("t.gif", TransparentGif());
