@@ -322,6 +322,16 @@ void TBitmap::Draw(QPainter& painter, const TRect& rect) const {
     painter.drawImage(ToQRect(rect), ToQImage());
 }
 
+// ----------------------------------------------------------------------------------- TFileImage
+
+void TFileImage::SaveToStream(TStream& stream) const { stream.WriteString(FData); }
+
+void TFileImage::Loaded(std::string data, TBitmap image) {
+    FImage = std::move(image);
+    FData = std::move(data);
+    Changed();
+}
+
 // ---------------------------------------------------------------------------------------- TIcon
 
 void TIcon::LoadFromStream(TStream& stream) {
@@ -343,25 +353,18 @@ void TIcon::LoadFromStream(TStream& stream) {
             best = img;
     }
     if (best.isNull()) throw EInvalidGraphic("Icon image is not valid");
-    FImage = TBitmap::FromQImage(best.convertToFormat(QImage::Format_ARGB32));
-    FData = std::move(bytes);
-    Changed();
+    Loaded(std::move(bytes), TBitmap::FromQImage(best.convertToFormat(QImage::Format_ARGB32)));
 }
-
-void TIcon::SaveToStream(TStream& stream) const { stream.WriteString(FData); }
 
 // ------------------------------------------------------------------------------- TDecodedImage
 
 void TDecodedImage::LoadFromStream(TStream& stream) {
     std::string bytes = stream.ReadString(stream.Size() - stream.Position());
     Progress(psStarting, 0);
-    FImage = DecodeImage(AsBytes(bytes));
-    FData = std::move(bytes);
+    TBitmap image = DecodeImage(AsBytes(bytes));
     Progress(psEnding, 100);
-    Changed();
+    Loaded(std::move(bytes), std::move(image));
 }
-
-void TDecodedImage::SaveToStream(TStream& stream) const { stream.WriteString(FData); }
 
 // ------------------------------------------------------------------------------------- TPicture
 

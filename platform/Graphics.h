@@ -177,41 +177,40 @@ private:
     std::vector<TColor> FPalette;          // indexed formats; at most 2^bits entries
 };
 
-// An icon file (".ico"): its largest image, with alpha.
-class TIcon : public TGraphic {
+// A picture kept as the file was read (saved back unchanged) with its decoded pixels.
+class TFileImage : public TGraphic {
 public:
-    const char* ClassName() const override { return "TIcon"; }
     int Width() const override { return FImage.Width(); }
     int Height() const override { return FImage.Height(); }
     bool Empty() const override { return FImage.Empty(); }
-    void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
     void Draw(QPainter& painter, const TRect& rect) const override { FImage.Draw(painter, rect); }
-    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
     TBitmap ToBitmap() const override { return FImage; }
+
+protected:
+    // Takes the file and its pixels and tells the change.
+    void Loaded(std::string data, TBitmap image);
 
 private:
     TBitmap FImage;
     std::string FData;   // the file as read
 };
 
-// A picture in any other format the decoder layer reads (GIF, PNG, PCX, TIFF): the file as read
-// (saved back unchanged) and its decoded pixels. The format comes from the first bytes.
-class TDecodedImage : public TGraphic {
+// An icon file (".ico"): its largest image, with alpha.
+class TIcon : public TFileImage {
+public:
+    const char* ClassName() const override { return "TIcon"; }
+    void LoadFromStream(TStream& stream) override;
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
+};
+
+// A picture in any other format the decoder layer reads (GIF, PNG, PCX, TIFF). The format
+// comes from the first bytes.
+class TDecodedImage : public TFileImage {
 public:
     const char* ClassName() const override { return "TDecodedImage"; }
-    int Width() const override { return FImage.Width(); }
-    int Height() const override { return FImage.Height(); }
-    bool Empty() const override { return FImage.Empty(); }
     void LoadFromStream(TStream& stream) override;
-    void SaveToStream(TStream& stream) const override;
-    void Draw(QPainter& painter, const TRect& rect) const override { FImage.Draw(painter, rect); }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TDecodedImage>(*this); }
-    TBitmap ToBitmap() const override { return FImage; }
-
-private:
-    TBitmap FImage;
-    std::string FData;   // the file as read
 };
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
