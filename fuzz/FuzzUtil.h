@@ -6,16 +6,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "platform/SysUtils.h"
-
-// The input as the file Name in the process's temporary folder; the path.
+// The input as the file Name in the process's temporary folder (written plainly: no sync, for
+// speed); the path.
 inline std::string FuzzFile(const char* name, std::string_view bytes) {
     static QTemporaryDir dir;
     std::string path = QFile::encodeName(dir.path()).toStdString() + "/" + name;
-    WriteFileAtomic(path, bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzApp.h"
 #include "fuzz/FuzzUtil.h"
+#include "platform/SysUtils.h"
 #include "engine/VeExcpt.h"
 #include "engine/editor/htmledit.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzUtil.h"
+#include "platform/SysUtils.h"
 #include "platform/ConfigFile.h"
 #include "platform/IniFiles.h"
 
