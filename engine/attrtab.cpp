@@ -71,6 +71,7 @@ bool ReadTableLines(const std::string& FileName, std::vector<std::string>& Lines
         c = std::fgetc(f);
         if (c == EOF) {
             if (std::ferror(f)) ok = false;
+            if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line ended by CR alone
             if (!line.empty()) Lines.push_back(line);
             break;
         }

@@ -298,6 +298,8 @@ void TStringList::SetCommaText(std::string_view text) {
         Add(s);
         while (blank(i)) ++i;
         if (i < n && text[i] == ',') {
+            // a separator that ends the text stands before an empty last string
+            if (i + 1 == n || text[i + 1] == 0) Add("");
             do ++i;
             while (blank(i));
         } else if (i < n && !blank(i) && text[i] != '"') {

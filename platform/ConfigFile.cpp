@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,19 @@ const TConfigValue* TConfigSection::Find(std::string_view name) const {
 
 TConfigValue* TConfigSection::Find(std::string_view name) {
     return const_cast<TConfigValue*>(static_cast<const TConfigSection*>(this)->Find(name));
+}
+
+void TConfigSection::Write(std::string_view name, std::string_view data) {
+    if (TConfigValue* v = Find(name)) {
+        if (v->Data != data) {
+            v->Data = std::string(data);
+            v->Raw.clear();
+        }
+        return;
+    }
+    auto at = Values.end();
+    while (at != Values.begin() && std::prev(at)->IsBlank()) --at;
+    Values.insert(at, TConfigValue{std::string(name), std::string(data)});
 }
 
 TConfigSection* TConfigData::FindSection(std::string_view name) {
@@ -99,9 +113,10 @@ std::string HexOf(std::string_view bytes) {
     return r;
 }
 
+// s may alias out.
 bool FromHex(std::string_view s, std::string& out) {
     if (s.size() % 2) return false;
-    out.clear();
+    std::string r;
     for (size_t i = 0; i < s.size(); i += 2) {
         int v = 0;
         for (int k = 0; k < 2; ++k) {
@@ -110,8 +125,9 @@ bool FromHex(std::string_view s, std::string& out) {
             if (d < 0) return false;
             v = v * 16 + d;
         }
-        out += static_cast<char>(v);
+        r += static_cast<char>(v);
     }
+    out = std::move(r);
     return true;
 }
 }  // namespace
@@ -134,9 +150,14 @@ TConfigStatus TConfigData::Parse(std::string_view text, bool escaped, std::strin
         if (i < text.size() && text[i] == '\n') ++i;
         ++lineNo;
         std::string line = Trim(raw);
-        if (line.empty()) continue;
-        if (line[0] == ';' || line[0] == '#') {
-            if (!escaped && current) current->Values.push_back(TConfigValue{std::string(raw), "", TValueType::String, true});
+        // In the plain form a line that is not a value is kept as it stands; lines before the
+        // first section belong to the unnamed one, which is written without a header.
+        auto keepLine = [&]() {
+            if (!current) current = &AddSection("");
+            current->Values.push_back(TConfigValue{std::string(raw), "", TValueType::String, true});
+        };
+        if (line.empty() || line[0] == ';' || line[0] == '#') {
+            if (!escaped) keepLine();
             continue;
         }
         if (line[0] == '[') {
@@ -147,13 +168,15 @@ TConfigStatus TConfigData::Parse(std::string_view text, bool escaped, std::strin
             }
             std::string name = line.substr(1, close - 1);
             if (escaped && !Unescape(name, name)) return damaged("a bad escape in a section name");
+            bool known = FindSection(name) != nullptr;
             current = &AddSection(name);
+            if (!escaped && !known) current->Header = std::string(raw);
             continue;
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
             if (escaped) return damaged("a line that is neither a section nor a value");
-            if (current) current->Values.push_back(TConfigValue{std::string(raw), "", TValueType::String, true});
+            keepLine();
             continue;
         }
         if (!current) {
@@ -182,6 +205,7 @@ TConfigStatus TConfigData::Parse(std::string_view text, bool escaped, std::strin
         }
         v.Name = name;
         v.Data = data;
+        if (!escaped) v.Raw = std::string(raw);
         if (TConfigValue* old = current->Find(v.Name)) {
             if (escaped) *old = v;  // the later line wins
             else current->Values.push_back(v);  // INI files may repeat a name; the first is read
@@ -194,8 +218,12 @@ std::string TConfigData::Serialize(bool escaped) const {
     std::string r;
     const char* eol = escaped ? "\n" : "\r\n";
     for (const auto& s : Sections) {
-        if (!r.empty()) r += eol;
-        if (!(s.Name.empty() && !escaped)) {
+        if (!escaped && !s.Header.empty()) {
+            r += s.Header;
+            r += eol;
+        } else if (escaped || !s.Name.empty()) {
+            // a blank line before a section the program added, unless one is there already
+            if (!r.empty() && (escaped || r.size() < 4 || r.compare(r.size() - 4, 4, "\r\n\r\n") != 0)) r += eol;
             r += '[';
             r += escaped ? Escape(s.Name, true) : s.Name;
             r += ']';
@@ -210,6 +238,8 @@ std::string TConfigData::Serialize(bool escaped) const {
                 if (v.Type == TValueType::Binary) r += ":hex";
                 r += '=';
                 r += v.Type == TValueType::Binary ? HexOf(v.Data) : Escape(v.Data, false);
+            } else if (!v.Raw.empty()) {
+                r += v.Raw;
             } else {
                 r += v.Name;
                 r += '=';

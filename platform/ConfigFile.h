@@ -6,7 +6,10 @@
 // In the escaped form (the settings store) every byte survives a round trip: '\\', '=', ':',
 // '[' and ']' in names, and bytes below 0x20 or equal to 0x7F anywhere, are written as "\xNN";
 // a value may carry a type after its name ("name:dword=12", "name:hex=0aff"). The plain form
-// (INI files beside the program and the user's files) is written as it stands, CR LF ends.
+// (INI files beside the program and the user's files) is written as it stands, CR LF ends; every
+// line of a plain file that the program did not change is written back as it was read (comments
+// and blank lines anywhere, spacing around '='), except the header of a section repeated further
+// down, whose values join the first section of that name.
 
 #include <string>
 #include <string_view>
@@ -20,12 +23,17 @@ struct TConfigValue {
     std::string Name;
     std::string Data;  // the string, the decimal number, or the raw bytes
     TValueType Type = TValueType::String;
-    bool IsComment = false;  // a line kept as it was (plain form only)
+    bool IsComment = false;  // a line kept as it was, in Name (plain form only)
+    std::string Raw = {};    // the line as read (plain form); written back while Data stays the same
+    bool IsBlank() const { return IsComment && Name.find_first_not_of(" \t") == std::string::npos; }
 };
 
 struct TConfigSection {
     std::string Name;
     std::vector<TConfigValue> Values;
+    std::string Header = {};  // the header line as read (plain form); empty for a section added since
+    // Sets the value, adding it after the section's last line that is not blank.
+    void Write(std::string_view name, std::string_view data);
     const TConfigValue* Find(std::string_view name) const;
     TConfigValue* Find(std::string_view name);
 };

@@ -24,9 +24,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool d
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-    TConfigSection& s = FData.AddSection(section);
-    if (TConfigValue* v = s.Find(ident)) v->Data = std::string(value);
-    else s.Values.push_back(TConfigValue{std::string(ident), std::string(value)});
+    FData.AddSection(section).Write(ident, value);
     UpdateFile();
 }
 

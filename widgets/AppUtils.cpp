@@ -161,7 +161,10 @@ void ReadFormPlacement(QWidget* form, TIniObject ini, std::string_view section, 
                 r = l + g.width();
                 b = t + g.height();
             }
-            if (r > l && b > t) form->setGeometry(ClampToDesktop(QRect(l, t, r - l, b - t)));
+            // a stored rectangle wider or taller than any window can be is refused
+            const int64_t w = int64_t{r} - l, h = int64_t{b} - t;
+            if (w > 0 && h > 0 && w <= QWIDGETSIZE_MAX && h <= QWIDGETSIZE_MAX)
+                form->setGeometry(ClampToDesktop(QRect(l, t, static_cast<int>(w), static_cast<int>(h))));
         }
     }
     if (loadState) {

@@ -1,7 +1,9 @@
 #include "KitHook.h"
 
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
+#include <QtCore/private/qobject_p.h>
 #include <algorithm>
 
 // The hook is a child of its control, so it never outlives it.
@@ -72,12 +74,32 @@ bool TControlHook::eventFilter(QObject* o, QEvent* e) {
     NotifyWatchers(e, handled, true);
     if (handled) return true;
     if (!guard) return true;
-    // The control's own handling, so that the after pass sees its result.
-    o->event(e);
+    // What the control had before the hook (the filters installed earlier), then the control's
+    // own handling, so that the after pass sees its result.
+    PassOn(o, e);
     if (!guard || !FControl) return true;
     bool after = false;
     NotifyWatchers(e, after, false);
     return true;
+}
+
+// Filters run from the last installed to the first: those after this hook in the control's list
+// were installed before it and stand for the control's previous handling, so each still sees the
+// event in its turn, and one that eats it keeps it from the control.
+void TControlHook::PassOn(QObject* o, QEvent* e) {
+    QList<QPointer<QObject>> filters;
+    if (const auto* extra = QObjectPrivate::get(o)->extraData) filters = extra->eventFilters;
+    qsizetype i = filters.indexOf(QPointer<QObject>(this));
+    QPointer<QObject> guard(o);
+    if (i >= 0) {
+        for (++i; i < filters.size(); ++i) {
+            QObject* f = filters.at(i).data();
+            if (!f || f == this || f->thread() != o->thread()) continue;
+            if (f->eventFilter(o, e)) return;
+            if (!guard) return;
+        }
+    }
+    o->event(e);
 }
 
 THookList& THookList::Instance() {

@@ -2,7 +2,8 @@
 // Watching and intercepting the events of one control without its cooperation. Every watcher
 // (TKitWindowHook) of a control registers with that control's one TControlHook, an event filter
 // that offers each event first to the watchers (BeforeMessage), then to the control's own
-// handling, then to the watchers again (AfterMessage). Watchers are called from the last
+// handling (the event filters installed on it before the hook, then the control), then to the
+// watchers again (AfterMessage). Watchers are called from the last
 // registered to the first; the first that sets Handled stops the pass, and an event handled
 // before the control never reaches the control. Hooks follow the control across re-creation of
 // its native window (event filters belong to the object, not the window). A hook left without
@@ -40,6 +41,7 @@ public:
 
 private:
     void NotifyWatchers(QEvent* e, bool& handled, bool before);
+    void PassOn(QObject* o, QEvent* e);
     QPointer<QWidget> FControl;
     std::vector<TKitWindowHook*> FWatchers;  // not owned, in order of registration
     bool FInstalled = false;

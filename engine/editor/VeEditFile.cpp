@@ -143,12 +143,18 @@ void TVeCustomTextFileEditor::WriteFile(const std::string& Name, std::string_vie
     const QString qname = PathToQ(Name);
     QSaveFile f(qname);
     f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short (a full disk, a size limit) is seen here: a buffered
+    // one would be cut short when the buffer is flushed at commit, and the short file committed.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFCreateError("Cannot create file " + Name + ". " + FromQString(f.errorString()));
-    if (f.write(Bytes.data(), static_cast<qint64>(Bytes.size())) != static_cast<qint64>(Bytes.size())) {
-        const std::string why = FromQString(f.errorString());
-        f.cancelWriting();
-        throw EWriteError("Cannot write file " + Name + ". " + why);
+    for (size_t done = 0; done < Bytes.size();) {
+        const qint64 n = f.write(Bytes.data() + done, static_cast<qint64>(Bytes.size() - done));
+        if (n <= 0) {
+            const std::string why = FromQString(f.errorString());
+            f.cancelWriting();
+            throw EWriteError("Cannot write file " + Name + ". " + why);
+        }
+        done += static_cast<size_t>(n);
     }
     // the new text is written in full: now the old file moves to the backup name
     std::string backup;

@@ -112,31 +112,63 @@ TEST_F(TextFileEditorTest, ABackupKeepsThePreviousVersion) {
     EXPECT_EQ(dir.Read("page.htm"), "nold\r\n");
 }
 
+namespace {
+// Files written by this process may not grow past Bytes while it stands (a full disk, or a folder
+// that takes no new file, even for root); a write past it fails instead of raising SIGXFSZ. The
+// limit and the signal's handling are put back afterwards, so later tests write as before.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        FOldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit lim = FOld;
+        lim.rlim_cur = bytes;
+        FSet = ::setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        ::signal(SIGXFSZ, FOldHandler);
+    }
+    bool Set() const { return FSet; }
+
+private:
+    rlimit FOld{};
+    sighandler_t FOldHandler = SIG_DFL;
+    bool FSet = false;
+};
+}  // namespace
+
 TEST_F(TextFileEditorTest, AFailedSaveKeepsTheOriginalAndTheTextModified) {
     dir.Write("page.htm", "original\r\n");
     ed.LoadFromFile(dir.File("page.htm"));
     ed.MakeBackup = true;
-    if (::geteuid() != 0) {  // root writes into read-only folders
-        ed.ProcessCommand(ccChar, 'x');
-        ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    // nothing can be written: no backup is made
+    ed.ProcessCommand(ccChar, 'x');
+    {
+        TFileSizeLimit limit(4);
+        ASSERT_TRUE(limit.Set());
         EXPECT_THROW(ed.SaveToFile(ed.FileName()), EStreamError);
-        ::chmod(dir.Path().c_str(), 0755);
-        EXPECT_EQ(dir.Read("page.htm"), "original\r\n");
-        EXPECT_FALSE(FileExists(dir.File("page.BAK")));
-        EXPECT_TRUE(ed.GetModified());
     }
-    // a full disk: the write fails after the old file would have become the backup
+    EXPECT_EQ(dir.Read("page.htm"), "original\r\n");
+    EXPECT_FALSE(FileExists(dir.File("page.BAK")));
+    EXPECT_TRUE(ed.GetModified());
+    // a full disk part way through: the write fails before the old file would become the backup
     std::string big;
     for (int i = 0; i < 100; ++i) big += std::string(1000, 'y') + "\r\n";
     ASSERT_EQ(ed.InsertTextAtCaret(big), 0);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{};
-    ::getrlimit(RLIMIT_FSIZE, &lim);
-    lim.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-    EXPECT_THROW(ed.SaveToFile(ed.FileName()), EStreamError);
+    {
+        TFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Set());
+        EXPECT_THROW(ed.SaveToFile(ed.FileName()), EStreamError);
+    }
     EXPECT_EQ(dir.Read("page.htm"), "original\r\n");
+    EXPECT_FALSE(FileExists(dir.File("page.BAK")));
     EXPECT_TRUE(ed.GetModified());
+    // the limit is gone with the case: the same save now goes through
+    ed.SaveToFile(ed.FileName());
+    EXPECT_EQ(dir.Read("page.htm"), "x" + big + "original\r\n");
+    EXPECT_EQ(dir.Read("page.BAK"), "original\r\n");
+    EXPECT_FALSE(ed.GetModified());
 }
 
 TEST_F(TextFileEditorTest, FileNamesCompareExactlyAndLoseOneTrailingDot) {

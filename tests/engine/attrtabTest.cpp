@@ -86,6 +86,17 @@ TEST(attrtabTest, ATableFileOf300LinesFills256RowsAndReloadingEmptiesFirst) {
     EXPECT_EQ(ElementCount(), 0);
 }
 
+TEST(attrtabTest, RegressionALastLineEndedByCrAloneKeepsNoCr) {
+    TTempDir dir;
+    dir.Write("elements.txt", "P\t\t\tParagraph\r\nBR\tE\t\tLine break\r");
+    ASSERT_TRUE(LoadElementTable(dir.File("elements.txt")));
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(ElementTable[1].Description, "Line break");
+    dir.Write("elements.txt", "HR\tE\r");
+    ASSERT_TRUE(LoadElementTable(dir.File("elements.txt")));
+    EXPECT_TRUE(ElementTable[0].Empty);
+}
+
 TEST(attrtabTest, TheShippedTablesLoadAndDescribeHtml401) {
     ASSERT_TRUE(LoadElementTable(SourceDir() + "/data/elements.txt"));
     ASSERT_TRUE(LoadAttributeTable(SourceDir() + "/data/attributes.txt"));

@@ -43,6 +43,22 @@ TEST(Registry, EveryByteOfNamesAndValuesSurvives) {
     EXPECT_EQ(ini.ReadString("S", " ;lead", "x"), " ");
 }
 
+TEST(Registry, RegressionBinaryValuesSurviveAReload) {
+    TFreshConfig cfg;
+    const std::string bytes("\x00\xFF\x7F" "ab", 5);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Test", true));
+        reg.WriteBinaryData("Blob", bytes);
+        reg.WriteString("After", "x");
+    }
+    TRegistryStore::Reset();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Test", false));
+    EXPECT_EQ(reg.ReadBinaryData("Blob"), bytes);
+    EXPECT_EQ(reg.ReadString("After"), "x");
+}
+
 TEST(Registry, TextThatIsNoNumberReadsAsTheDefault) {
     TFreshConfig cfg;
     TRegIniFile ini("Software\\Test");
@@ -118,8 +134,49 @@ TEST(IniFile, PlainFileWithCrLfKeepsOtherLines) {
     EXPECT_EQ(ini.ReadString("options", "HOST", ""), "h");
     EXPECT_EQ(ini.ReadString("Files", "File", ""), "a.htm");
     ini.WriteString("Options", "User", "me");
-    EXPECT_EQ(dir.Read("p.prj"), "[Files]\r\nFile=a.htm\r\nFile=b.htm\r\n; note\r\n\r\n[Options]\r\nHost=h\r\nUser=me\r\n");
+    EXPECT_EQ(dir.Read("p.prj"), "[Files]\r\nFile=a.htm\r\nFile=b.htm\r\n; note\r\n[Options]\r\nHost=h\r\nUser=me\r\n");
     TIniFile missing(dir.File("none.ini"));
     EXPECT_EQ(missing.LoadStatus(), TConfigStatus::Missing);
     EXPECT_EQ(missing.ReadInteger("a", "b", 7), 7);
+}
+
+// A hand-written file keeps every line the program did not change.
+TEST(IniFile, HandWrittenLinesSurviveAWrite) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char *section, *ident, *value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"comments before the first section", "; written by hand\r\n# and this\r\n\r\n[Main]\r\nA=1\r\n", "Main", "B", "2",
+         "; written by hand\r\n# and this\r\n\r\n[Main]\r\nA=1\r\nB=2\r\n"},
+        {"spacing and a trailing note on the header", "[Main]   ; the main one\r\nA = 1\r\n  B=x y  \r\n", "Main", "B", "z",
+         "[Main]   ; the main one\r\nA = 1\r\nB=z\r\n"},
+        {"writing the same value changes nothing", "[Main]\r\nA = 1\r\n", "main", "a", "1", "[Main]\r\nA = 1\r\n"},
+        {"blank lines inside and between sections; a new value goes before the trailing blank",
+         "[A]\r\nx=1\r\n\r\ny=2\r\n\r\n\r\n[B]\r\nz=3\r\n", "A", "w", "4",
+         "[A]\r\nx=1\r\n\r\ny=2\r\nw=4\r\n\r\n\r\n[B]\r\nz=3\r\n"},
+        {"a line that is not a value, and a new section", "top line\r\n[A]\r\nnot a value\r\nx=1\r\n", "New", "k", "v",
+         "top line\r\n[A]\r\nnot a value\r\nx=1\r\n\r\n[New]\r\nk=v\r\n"},
+        {"values before the first section", "; head\r\nloose=1\r\n[A]\r\nx=1\r\n", "A", "x", "2",
+         "; head\r\nloose=1\r\n[A]\r\nx=2\r\n"},
+        {"LF ends become CR LF", "; note\n[A]\nx=1\n", "A", "y", "2", "; note\r\n[A]\r\nx=1\r\ny=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        TTempDir dir;
+        dir.Write("h.ini", c.before);
+        TIniFile ini(dir.File("h.ini"));
+        ini.WriteString(c.section, c.ident, c.value);
+        EXPECT_EQ(dir.Read("h.ini"), c.after) << c.name;
+        TIniFile again(dir.File("h.ini"));
+        EXPECT_EQ(again.ReadString(c.section, c.ident, "-"), c.value) << c.name;
+    }
+    TTempDir dir;
+    dir.Write("h.ini", "; head\r\nloose=1\r\n[A]\r\nx=1\r\n");
+    TIniFile ini(dir.File("h.ini"));
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.ToVector(), std::vector<std::string>{"A"});
+    EXPECT_EQ(ini.ReadString("", "loose", ""), "1");
 }

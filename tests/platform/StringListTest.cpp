@@ -56,6 +56,17 @@ TEST(StringList, CommaTextQuotesWhatNeedsIt) {
     EXPECT_EQ(words.ToVector(), (std::vector<std::string>{"x", "y", "z"}));
 }
 
+TEST(StringList, RegressionAnEmptyLastStringSurvivesCommaText) {
+    for (const TStringList& l : {TStringList{"a", ""}, TStringList{"", ""}, TStringList{"x y", "", ""}}) {
+        TStringList back;
+        back.SetCommaText(l.CommaText());
+        EXPECT_EQ(back.ToVector(), l.ToVector()) << l.CommaText();
+    }
+    TStringList spaced;
+    spaced.SetCommaText("a , ");
+    EXPECT_EQ(spaced.ToVector(), (std::vector<std::string>{"a"}));  // blanks after the last separator
+}
+
 TEST(StringList, TextSplitsEveryLineEndAndWritesCrLf) {
     TStringList l;
     l.SetText("a\r\nb\nc\rd\r\n\r\ne");

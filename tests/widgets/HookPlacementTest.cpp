@@ -75,6 +75,63 @@ TEST(WindowHook, HandledStopsTheRestAndTheControlNeverSeesTheEvent) {
     EXPECT_EQ(log, std::vector<std::string>{"second"});
 }
 
+namespace {
+// An event filter installed on the control before any hook.
+class EarlierFilter : public QObject {
+public:
+    std::vector<std::string>* Log = nullptr;
+    bool Eat = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != kProbe) return false;
+        Log->push_back("earlier filter");
+        return Eat;
+    }
+};
+}  // namespace
+
+TEST(WindowHook, FiltersInstalledBeforeTheHookStillRunBetweenTheWatchersAndTheControl) {
+    struct Case {
+        bool eat;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {false, {"hook before", "earlier filter", "control", "hook after"}},
+        // A filter that eats the event keeps it from the control; the watchers still see the after call.
+        {true, {"hook before", "earlier filter", "hook after"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        ProbeWidget w;
+        w.Log = &log;
+        EarlierFilter earlier;
+        earlier.Log = &log;
+        earlier.Eat = c.eat;
+        w.installEventFilter(&earlier);
+        TKitWindowHook h;
+        h.BeforeMessage = [&log](QObject*, QEvent* e, bool&) {
+            if (e->type() == kProbe) log.push_back("hook before");
+        };
+        h.AfterMessage = [&log](QObject*, QEvent* e, bool&) {
+            if (e->type() == kProbe) log.push_back("hook after");
+        };
+        h.SetWinControl(&w);
+        // A filter installed after the hook runs before it, as Qt orders filters.
+        EarlierFilter later;
+        std::vector<std::string> laterLog;
+        later.Log = &laterLog;
+        w.installEventFilter(&later);
+        QEvent e(kProbe);
+        QCoreApplication::sendEvent(&w, &e);
+        EXPECT_EQ(log, c.want) << "eat " << c.eat;
+        EXPECT_EQ(laterLog.size(), 1u);
+        w.removeEventFilter(&later);
+        h.SetWinControl(nullptr);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(WindowHook, MovingTheWatcherFreesTheOldHookFromTheEventLoop) {
     std::vector<std::string> log;
     ProbeWidget a, b;
@@ -180,6 +237,18 @@ TEST(FormPlacement, PositionOffEveryScreenIsBroughtOntoTheDesktop) {
     QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(avail.contains(form.geometry())) << form.geometry().x() << "," << form.geometry().y();
     EXPECT_EQ(form.size(), QSize(300, 200));
+}
+
+TEST(FormPlacement, RegressionARectangleWiderThanAnyWindowIsRefused) {
+    TFreshConfig config;
+    TRegIniFile reg("Software\\Test");
+    for (const char* norm : {"-2147483000,0,2147483000,10", "0,-2147483647,10,2147483647", "0,0,16777216,10"}) {
+        reg.WriteString("Win", "NormPos", norm);
+        QWidget form;
+        form.setGeometry(10, 20, 300, 200);
+        AppUtils::ReadFormPlacement(&form, &reg, "Win", false, true);
+        EXPECT_EQ(form.geometry(), QRect(10, 20, 300, 200)) << norm;
+    }
 }
 
 TEST(FormPlacement, OtherPixelDensityIsIgnoredAndDialogsKeepTheirSize) {
