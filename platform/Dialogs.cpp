@@ -1,11 +1,13 @@
 #include "Dialogs.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 
 #include "EventLoop.h"
 #include "SysUtils.h"
+#include "Win1252.h"
 
 namespace {
 std::vector<TDialogScript*>& Scripts() {
@@ -170,7 +172,7 @@ bool ColorDialog(TColor& color, std::vector<std::string>& customColors) {
 }
 
 TWaitCursor::TWaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 TWaitCursor::~TWaitCursor() {
