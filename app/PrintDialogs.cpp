@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
 #include "platform/Win1252.h"
 
