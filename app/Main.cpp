@@ -44,6 +44,7 @@
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/Messages.h"
 #include "platform/ShowModal.h"
 #include "platform/SysUtils.h"

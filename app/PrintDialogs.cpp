@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/Win1252.h"
 
 namespace {

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Dialogs.h"
-
 namespace {
 
 constexpr size_t kChunkMax = 512;    // a block splits above this many nodes
@@ -1116,8 +1114,11 @@ bool TParaList::RedoGroup(TParaView* Editor, int32_t& Para, int32_t& Pos) {
 // TParaList: settings, bookmarks, checks
 
 void TParaList::RewrapAll() {
-    std::unique_ptr<TWaitCursor> wait;
-    if (FCharCount > 10000) wait = std::make_unique<TWaitCursor>();
+    struct TBusy {
+        bool On;
+        explicit TBusy(bool on) : On(on && BusyHook) { if (On) BusyHook(true); }
+        ~TBusy() { if (On) BusyHook(false); }
+    } busy(FCharCount > 10000);
     const int wrap = EffectiveWrap();
     FLineCount = 0;
     for (TChunk& c : FChunks) {

@@ -119,6 +119,10 @@ struct TBookmark {
 
 class TParaList {
 public:
+    // Called with true before and false after a rewrap of a long text, so that a window can
+    // show the hour-glass meanwhile (the editor control sets it); none by default.
+    static inline void (*BusyHook)(bool busy) = nullptr;
+
     // A store of one empty paragraph. Editor is its first view (may be null).
     TParaList(TParaView* Editor, bool WordWrap, uint16_t UndoBufferSize);
     ~TParaList();

@@ -13,11 +13,9 @@
 #include <QRect>
 #include <vector>
 
-class QWidget;
+#include "Types.h"
 
-enum TAlign { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
-// Text alignment inside a control.
-enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+class QWidget;
 
 // The layout object; one per parent, installed by SetAlign when the parent has no layout.
 class TAlignLayout : public QLayout {

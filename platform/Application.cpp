@@ -1,24 +1,12 @@
 #include "Application.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-#include <cstdio>
-
 #include "Dialogs.h"
+#include "QtDialogs.h"
 #include "SysUtils.h"
 
-namespace {
-std::string& Title() {
-    static std::string t = "Velmora";
-    return t;
-}
-}  // namespace
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallQtDialogs(); }
 
-std::string ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const std::string& title) { Title() = title; }
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::~TApplication() { SetDialogWindows(nullptr); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -38,15 +26,3 @@ void TApplication::ShowException(const std::exception& e) {
     if (!msg.empty() && msg.back() != '.') msg += '.';
     MessageDlg(msg, mtError, mbOK);
 }
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() >= timeout.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-void ProcessMessages() { QCoreApplication::processEvents(); }

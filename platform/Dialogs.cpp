@@ -1,14 +1,11 @@
 #include "Dialogs.h"
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include <QCursor>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
 
-#include "Application.h"
+#include "EventLoop.h"
 #include "SysUtils.h"
 #include "Win1252.h"
 
@@ -18,66 +15,15 @@ std::vector<TDialogScript*>& Scripts() {
     return s;
 }
 
-QPointer<QWidget>& ParentHolder() {
-    static QPointer<QWidget> p;
-    return p;
+TDialogWindows*& Windows() {
+    static TDialogWindows* w = nullptr;
+    return w;
 }
 
-struct ButtonInfo {
-    unsigned Bit;
-    int Result;
-    const char* Caption;
-    QMessageBox::ButtonRole Role;
-};
-
-const ButtonInfo kButtons[] = {
-    {mbYes, mrYes, "&Yes", QMessageBox::YesRole},           {mbNo, mrNo, "&No", QMessageBox::NoRole},
-    {mbOK, mrOk, "OK", QMessageBox::AcceptRole},            {mbCancel, mrCancel, "Cancel", QMessageBox::RejectRole},
-    {mbAbort, mrAbort, "&Abort", QMessageBox::RejectRole},  {mbRetry, mrRetry, "&Retry", QMessageBox::AcceptRole},
-    {mbIgnore, mrIgnore, "&Ignore", QMessageBox::AcceptRole}, {mbAll, mrAll, "&All", QMessageBox::YesRole},
-    {mbNoToAll, mrNoToAll, "N&o to All", QMessageBox::NoRole}, {mbYesToAll, mrYesToAll, "Yes to &All", QMessageBox::YesRole},
-    {mbHelp, mrNone, "&Help", QMessageBox::HelpRole},
-};
-
-int RunBox(const std::string& text, const std::string& caption, QMessageBox::Icon icon, TMsgDlgButtons buttons) {
-    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, DialogParent());
-    std::vector<std::pair<QAbstractButton*, int>> map;
-    for (const auto& b : kButtons)
-        if (buttons & b.Bit) map.emplace_back(box.addButton(QString::fromUtf8(b.Caption), b.Role), b.Result);
-    if (map.empty()) map.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (const auto& [btn, res] : map)
-        if (btn == clicked) return res;
+int Box(const std::string& text, const std::string& caption, TMsgDlgType icon, TMsgDlgButtons buttons) {
+    if (TDialogWindows* w = Windows()) return w->Box(text, caption, icon, buttons);
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrCancel;
-}
-
-QString QtFilter(const std::string& filter, int index, QString* selected) {
-    // "Name|mask;mask|Name2|mask" -> "Name (mask mask);;Name2 (mask)"
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char ch : filter) {
-        if (ch == '|') {
-            parts.push_back(cur);
-            cur.clear();
-        } else cur += ch;
-    }
-    if (!cur.empty()) parts.push_back(cur);
-    QStringList out;
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string masks = StringReplaceAll(parts[i + 1], ";", " ");
-        if (parts[i].empty() && masks.empty()) continue;
-        QString entry = ToQString(parts[i]) + " (" + ToQString(masks) + ")";
-        if (static_cast<int>(i / 2) + 1 == index && selected) *selected = entry;
-        out << entry;
-    }
-    return out.join(";;");
-}
-
-int FilterIndexOf(const QString& filters, const QString& chosen) {
-    QStringList l = filters.split(";;");
-    int i = static_cast<int>(l.indexOf(chosen));
-    return i < 0 ? 1 : i + 1;
 }
 }  // namespace
 
@@ -101,8 +47,7 @@ TDialogAnswer TDialogScript::Take(TDialogRecord record) {
     return a;
 }
 
-void SetDialogParent(QWidget* parent) { ParentHolder() = parent; }
-QWidget* DialogParent() { return ParentHolder().data(); }
+void SetDialogWindows(TDialogWindows* windows) { Windows() = windows; }
 
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
     static const char* captions[] = {"Warning", "Error", "Information", "Confirm", ""};
@@ -110,10 +55,8 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
     if (type == mtCustom) caption = "";
     if (TDialogScript* s = TDialogScript::Active())
         return s->Take(TDialogRecord{"MessageDlg", msg, caption, type, buttons, false}).Result;
-    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
-                                              QMessageBox::Question, QMessageBox::NoIcon};
     std::string cap = type == mtCustom ? ApplicationTitle() : caption;
-    return RunBox(msg, cap, icons[type], buttons);
+    return Box(msg, cap, type, buttons);
 }
 
 void ShowMessage(const std::string& msg) {
@@ -121,7 +64,7 @@ void ShowMessage(const std::string& msg) {
         s->Take(TDialogRecord{"ShowMessage", msg, ApplicationTitle(), mtInformation, mbOK, false});
         return;
     }
-    RunBox(msg, ApplicationTitle(), QMessageBox::NoIcon, mbOK);
+    Box(msg, ApplicationTitle(), mtCustom, mbOK);
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -136,15 +79,15 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     if (TDialogScript* s = TDialogScript::Active()) {
         r = s->Take(TDialogRecord{"MessageBox", text, caption, static_cast<int>(flags), buttons, false}).Result;
     } else {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        TMsgDlgType icon = mtCustom;
         switch (flags & 0xF0) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        case MB_ICONERROR: icon = mtError; break;
+        case MB_ICONQUESTION: icon = mtConfirmation; break;
+        case MB_ICONWARNING: icon = mtWarning; break;
+        case MB_ICONINFORMATION: icon = mtInformation; break;
         default: break;
         }
-        r = RunBox(text, caption, icon, buttons);
+        r = Box(text, caption, icon, buttons);
     }
     switch (r) {
     case mrOk: return IDOK;
@@ -160,11 +103,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
         if (a.Accept) value = a.Text;
         return a.Accept;
     }
-    bool ok = false;
-    QString r = QInputDialog::getText(DialogParent(), ToQString(caption), ToQString(prompt), QLineEdit::Normal,
-                                      ToQString(value), &ok);
-    if (ok) value = FromQString(r);
-    return ok;
+    return Windows() && Windows()->Input(caption, prompt, value);
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
@@ -188,23 +127,7 @@ bool FileDialog(TFileDialogOptions& o, bool save) {
         o.FileName = o.Files.empty() ? std::string() : o.Files.front();
         return !o.Files.empty();
     }
-    QFileDialog dlg(DialogParent(), ToQString(o.Title));
-    QString selected;
-    QString filters = QtFilter(o.Filter, o.FilterIndex, &selected);
-    if (!filters.isEmpty()) dlg.setNameFilter(filters);
-    if (!selected.isEmpty()) dlg.selectNameFilter(selected);
-    if (!o.InitialDir.empty()) dlg.setDirectory(PathToQ(o.InitialDir));
-    if (!o.DefaultExt.empty()) dlg.setDefaultSuffix(PathToQ(o.DefaultExt));
-    if (!o.FileName.empty()) dlg.selectFile(PathToQ(o.FileName));
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : (o.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    if (save && !o.OverwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    o.Files.clear();
-    for (const QString& f : dlg.selectedFiles()) o.Files.push_back(PathFromQ(f));
-    o.FilterIndex = FilterIndexOf(filters, dlg.selectedNameFilter());
-    o.FileName = o.Files.empty() ? std::string() : o.Files.front();
-    return !o.Files.empty();
+    return Windows() && Windows()->File(o, save);
 }
 }  // namespace
 
@@ -217,10 +140,7 @@ bool SelectDirectory(const std::string& caption, std::string& dir) {
         if (a.Accept) dir = a.Text;
         return a.Accept;
     }
-    QString r = QFileDialog::getExistingDirectory(DialogParent(), ToQString(caption), PathToQ(dir));
-    if (r.isEmpty()) return false;
-    dir = PathFromQ(r);
-    return true;
+    return Windows() && Windows()->Folder(caption, dir);
 }
 
 namespace {
@@ -248,25 +168,13 @@ bool ColorDialog(TColor& color, std::vector<std::string>& customColors) {
         if (a.Accept) color = a.Color;
         return a.Accept;
     }
-    // custom colours: "ColorA".."ColorP" = six hex digits BBGGRR
-    for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i) {
-        const std::string& line = customColors[static_cast<size_t>(i)];
-        QColorDialog::setCustomColor(i, ToQColor(StrToIntDef("$" + line.substr(line.find('=') + 1), 0xFFFFFF)));
-    }
-    QColor c = QColorDialog::getColor(ToQColor(color), DialogParent());
-    if (!c.isValid()) return false;
-    color = FromQColor(c);
-    customColors.clear();
-    for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i)
-        customColors.push_back(std::string("Color") + static_cast<char>('A' + i) + "=" +
-                               IntToHex(static_cast<uint32_t>(FromQColor(QColorDialog::customColor(i))), 6));
-    return true;
+    return Windows() && Windows()->Color(color, customColors);
 }
 
 TWaitCursor::TWaitCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 TWaitCursor::~TWaitCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
 }

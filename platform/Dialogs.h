@@ -1,10 +1,12 @@
 #pragma once
-// Message boxes, input boxes and common dialogs, one function each. Behind them sits a test
-// seam: while a TDialogScript is active, nothing is shown; each call is recorded and answered
-// from the script (a call with no scripted answer is recorded and gets the cancel answer), so
-// no test ever blocks on a box.
+// Message boxes, input boxes and common dialogs, one function each, callable from code without
+// windows. Behind them sits a test seam: while a TDialogScript is active, nothing is shown; each
+// call is recorded and answered from the script (a call with no scripted answer is recorded and
+// gets the cancel answer), so no test ever blocks on a box. Otherwise the windows installed with
+// SetDialogWindows answer: the Qt dialogs, which the application object (platform's GUI target)
+// installs. With none installed, a call gets the cancel answer and a box's text goes to the
+// standard error stream.
 
-#include <QWidget>
 #include <deque>
 #include <string>
 #include <vector>
@@ -100,9 +102,20 @@ public:
     TDialogAnswer Take(TDialogRecord record);
 };
 
-// The window dialogs are centred over (the main window sets it).
-void SetDialogParent(QWidget* parent);
-QWidget* DialogParent();
+// The windows behind the functions above. Box shows text with the icon of the given type
+// (mtCustom: none) and returns the modal result of the button pressed; the others return true
+// when the user accepted and then fill in the chosen value.
+class TDialogWindows {
+public:
+    virtual ~TDialogWindows() = default;
+    virtual int Box(const std::string& text, const std::string& caption, TMsgDlgType icon, TMsgDlgButtons buttons) = 0;
+    virtual bool Input(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+    virtual bool File(TFileDialogOptions& options, bool save) = 0;
+    virtual bool Folder(const std::string& caption, std::string& dir) = 0;
+    virtual bool Color(TColor& color, std::vector<std::string>& customColors) = 0;
+};
+// Installs the windows (not owned; null: none).
+void SetDialogWindows(TDialogWindows* windows);
 
 // Shows the hour-glass while it lives; guards nest.
 class TWaitCursor {

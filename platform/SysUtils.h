@@ -62,6 +62,8 @@ std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 // 1-based position of sub in s, 0 when absent.
 size_t Pos(std::string_view sub, std::string_view s);
+// Every occurrence of from replaced, left to right; replaced text is never scanned again and an
+// empty from changes nothing.
 std::string StringReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 // File names in the Linux form: '/' separates folders; an extension is the part from the last

@@ -71,6 +71,16 @@ using TFontStyles = unsigned;
 enum TBorderStyle { bsNone, bsSingle };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// Where a control sits in its parent (the layout of platform/Align.h).
+enum TAlign { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
+// Text alignment inside a control or a cell, across and down.
+enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+enum TVertAlignment { vaTopJustify = 0, vaCenter = 1, vaBottomJustify = 2 };
+
+// How a canvas fills and outlines shapes.
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+enum TPenStyle : uint8_t { psSolid, psDash, psDot, psClear, psInsideFrame };
+
 // A system colour resolved to its RGB value; any other colour with the high byte cleared.
 TColor ColorToRGB(TColor c);
 QColor ToQColor(TColor c);

@@ -79,8 +79,6 @@ private:
     std::string FKey;
 };
 
-enum TBrushStyle : uint8_t { bsSolid, bsClear };
-enum TPenStyle : uint8_t { psSolid, psDash, psDot, psClear, psInsideFrame };
 enum TTextAlign : uint8_t { taTop, taBaseline };
 
 // A region of a client-side image map, or any shape a canvas fills.

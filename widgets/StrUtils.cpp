@@ -1,5 +1,7 @@
 #include "StrUtils.h"
 
+#include "platform/SysUtils.h"
+
 namespace StrUtils {
 
 namespace {
@@ -13,18 +15,7 @@ TCharSet CharSet(std::string_view chars) {
 }
 
 std::string ReplaceAll(std::string_view s, std::string_view find, std::string_view replacement) {
-    if (find.empty()) return std::string(s);
-    std::string result;
-    size_t from = 0;
-    for (;;) {
-        size_t i = s.find(find, from);
-        if (i == std::string_view::npos) break;
-        result.append(s.substr(from, i - from));
-        result.append(replacement);
-        from = i + find.size();
-    }
-    result.append(s.substr(from));
-    return result;
+    return StringReplaceAll(s, find, replacement);
 }
 
 std::string DeleteChar(std::string_view s, char c) {

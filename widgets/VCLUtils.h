@@ -30,8 +30,6 @@ constexpr TCursor crKitDragHand = 14001;  // a grabbing hand: a button being dra
 void RegisterCursors();
 }  // namespace KitConst
 
-enum TVertAlignment { vaTopJustify = 0, vaCenter = 1, vaBottomJustify = 2 };
-
 namespace VCLUtils {
 
 inline int RectWidth(const TRect& r) { return r.Right - r.Left; }

@@ -48,6 +48,10 @@ TVeCustomEditor::TVeCustomEditor(QWidget* Parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::StyledPanel);
+    TParaList::BusyHook = [](bool busy) {
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    };
     FFixedFont->OnChange = [this] {
         RecalcMetrics();
         InvalidateAll();

@@ -605,3 +605,19 @@ TEST(ParaStoreTest, ParagraphsHeldOnlyByUndoRecordsNeitherLeakNorDangle) {
     }
     EXPECT_EQ(TParaNode::LiveCount, liveBefore);
 }
+
+TEST(ParaStoreTest, ARewrapOfALongTextIsAnnouncedToTheBusyHookAndAShortOneIsNot) {
+    static std::vector<bool> calls;
+    calls.clear();
+    void (*const saved)(bool) = TParaList::BusyHook;
+    TParaList::BusyHook = [](bool busy) { calls.push_back(busy); };
+    TParaList s(nullptr, false, 8192);
+    s.AppendPara(std::string(100, 'x').c_str(), 100, true);
+    s.SetWordWrap(true);
+    EXPECT_TRUE(calls.empty());
+    const std::string line(200, 'y');
+    for (int i = 0; i < 60; ++i) s.AppendPara(line.c_str(), static_cast<int>(line.size()), true);
+    s.SetWordWrap(false);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    TParaList::BusyHook = saved;
+}

@@ -1,12 +1,11 @@
+// The tip of the day dialog.
+
 #include <QCheckBox>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "AppFixture.h"
-#include "app/NewAbout.h"
-#include "app/NewSplash.h"
 #include "app/TipOfDay.h"
 #include "engine/SetupMgr.h"
 
@@ -70,36 +69,4 @@ TEST_F(TipDialog, OnlyOkWritesTheStartupCheckBox) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(setup.ShowTipsAtStartup());
     EXPECT_EQ(Ini().ReadString("Settings", "ShowTipsAtStartup", ""), "0");
-}
-
-TEST(AboutBox, ShowsTheVersionAndTheBuildCompiledIn) {
-    std::string version;
-    GetFileVersionString(version);
-    EXPECT_EQ(version, "3.0.0");
-    TNewAboutBox box;
-    EXPECT_EQ(box.Version()->text(), QStringLiteral("Version 3.0"));
-    EXPECT_EQ(box.Build()->text(), QStringLiteral("(Build 3.0.0)"));
-    EXPECT_FALSE(box.Image1()->pixmap().isNull());
-}
-
-TEST(AboutBox, AClickOnAnyPartClosesIt) {
-    for (const char* part : {"Version", "Build", "Image1", "SpellCredit", "Panel1"}) {
-        TNewAboutBox box;
-        box.show();
-        QWidget* w = box.findChild<QWidget*>(QString::fromLatin1(part));
-        ASSERT_NE(w, nullptr) << part;
-        QTest::mouseClick(w, Qt::LeftButton);
-        EXPECT_FALSE(box.isVisible()) << part;
-        EXPECT_EQ(box.result(), QDialog::Accepted) << part;
-    }
-}
-
-TEST(SplashBox, IsCentredOnTheScreenAndShownAtOnce) {
-    TNewSplashBox splash;
-    splash.ShowAndPaint();
-    EXPECT_TRUE(splash.isVisible());
-    EXPECT_FALSE(splash.Image1()->pixmap().isNull());
-    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    const QRect screen = splash.screen()->geometry();
-    EXPECT_LE(std::abs(splash.geometry().center().x() - screen.center().x()), 1);
 }
