@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/HtmlParser.h"
+#include "viewer/PageDocument.h"
 #include "viewer/TestCanvas.h"
 
 #ifdef VELMORA_HAVE_LITEHTML
@@ -59,12 +59,10 @@ std::string MakePage(size_t bytes) {
 
 int OursParseAndLayout(const std::string& page) {
     static TFixedTextMeasurer measurer;
-    TSectionList list;
-    list.ImagesShown = false;
-    TNameList names;
-    ParseHtmlBuffer(list, &names, page.data(), static_cast<int>(page.size()), TParseCallbacks());
-    int sw = 0, curs = 0;
-    return list.DoLogic(measurer, 0, kWidth, sw, curs);
+    TPageDocument doc;
+    doc.List.ImagesShown = false;
+    doc.LoadText(page);
+    return doc.Layout(measurer, kWidth);
 }
 
 #ifdef VELMORA_HAVE_LITEHTML

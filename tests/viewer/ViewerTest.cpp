@@ -375,12 +375,11 @@ TEST_F(Viewer, FormSubmissionRunsAfterTheCallWithItsOwnCopies) {
                            const std::string& m, std::unique_ptr<TStringList> r) {
         seen.push_back(a + "|" + t + "|" + e + "|" + m + "|" + (*r)[0]);
     });
-    ASSERT_TRUE(V->SectionList().SubmitEvent);
     {
         std::string action = "go.cgi";
         auto results = std::make_unique<TStringList>();
         results->Add("name=value");
-        V->SectionList().SubmitEvent(action, "frame", "enc", "POST", std::move(results));
+        V->SectionList().Host()->FormSubmit(action, "frame", "enc", "POST", std::move(results));
         action = "changed";
     }
     EXPECT_TRUE(seen.empty()) << "deferred";
@@ -390,7 +389,7 @@ TEST_F(Viewer, FormSubmissionRunsAfterTheCallWithItsOwnCopies) {
     // A viewer freed before the posted call runs drops it, and the results with it.
     auto results = std::make_unique<TStringList>();
     results->Add("x=1");
-    V->SectionList().SubmitEvent("a", "", "", "GET", std::move(results));
+    V->SectionList().Host()->FormSubmit("a", "", "", "GET", std::move(results));
     V.reset();
     ProcessMessages();
     EXPECT_EQ(seen.size(), 1u);
