@@ -33,7 +33,7 @@ void TMapItem::AddArea(const TAttributeList& attrs) {
                 size_t j = c.find(',', i);
                 if (j == std::string::npos) j = c.size();
                 std::string piece = TrimRight(c.substr(i, std::min<size_t>(j - i, 20)));
-                if (!piece.empty() || j < c.size()) coords.push_back(StrToIntDef(piece, 0));
+                if (!piece.empty() || j < c.size()) coords.push_back(ClampPageNumber(StrToInt64Def(piece, 0)));
                 i = j + 1;
             }
             break;

@@ -41,6 +41,13 @@ protected:
 };
 
 // One attribute of a tag as the reader found it.
+// Every number a page gives (sizes, spacings, coordinates, list numbers) is held to this
+// range where it is read, so that the sums and products layout makes of them stay in range.
+constexpr int MaxPageNumber = 1000000;
+inline int ClampPageNumber(long long v) {
+    return static_cast<int>(v < -MaxPageNumber ? -MaxPageNumber : v > MaxPageNumber ? MaxPageNumber : v);
+}
+
 struct TAttribute {
     TSymb Which = UnknownAttrSy;  // attribute symbol
     int Value = 0;                // the value text read as a number (the reader's rule)
