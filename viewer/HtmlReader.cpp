@@ -278,18 +278,30 @@ void THtmlReader::SetSourceFile(const std::string& fileName) {
     if (!FFile) throw EFOpenError("Cannot open file " + fileName);
     FFilePos = FFileLen = 0;
     FKind = skFile;
+    // A UTF-8 page is read whole and decoded; any other is read as it comes.
+    std::string all;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, FFile)) > 0;) all.append(chunk, n);
+    if (PageIsUtf8(all)) {
+        CloseFile();
+        UseDecoded(all);
+    } else {
+        std::rewind(FFile);
+    }
+}
+
+void THtmlReader::UseDecoded(std::string_view utf8) {
+    FDecoded = DecodeUtf8Page(utf8);
+    FBuff = reinterpret_cast<const unsigned char*>(FDecoded.data());
+    FBuffEnd = FBuff + FDecoded.size();
+    FKind = skBuffer;
 }
 
 void THtmlReader::SetSourceBuffer(const char* buffer, int length) {
     const std::string_view text(buffer ? buffer : "", buffer ? static_cast<size_t>(std::max(0, length)) : 0);
-    if (PageIsUtf8(text)) {
-        FDecoded = DecodeUtf8Page(text);
-        FBuff = reinterpret_cast<const unsigned char*>(FDecoded.data());
-        FBuffEnd = FBuff + FDecoded.size();
-    } else {
-        FBuff = reinterpret_cast<const unsigned char*>(text.data());
-        FBuffEnd = FBuff + text.size();
-    }
+    if (PageIsUtf8(text)) return UseDecoded(text);
+    FBuff = reinterpret_cast<const unsigned char*>(text.data());
+    FBuffEnd = FBuff + text.size();
     FKind = skBuffer;
 }
 
@@ -309,6 +321,10 @@ void THtmlReader::SetSourceStream(TStream& stream) {
     FLinePos = 0;
     FEnded = false;
     FKind = skStream;
+    // A UTF-8 page is read whole and decoded; any other is read as it comes.
+    const std::string all = stream.ReadString(stream.Size());
+    if (PageIsUtf8(all)) return UseDecoded(all);
+    FStream->SetPosition(0);
 }
 
 void THtmlReader::Start() {

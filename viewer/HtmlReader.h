@@ -112,6 +112,8 @@ protected:
     void DoInclude();
     int ReadSourceChar();
     void CloseFile();
+    // Reads from the page's UTF-8 text decoded (a buffer source of the reader's own).
+    void UseDecoded(std::string_view utf8);
 
 private:
     int FKind = skBuffer;

@@ -1,5 +1,8 @@
-// Parse plus layout of a generated page of headings, paragraphs, lists and links, with fixed
-// text metrics, at one width; the same page through litehtml as the peer.
+// Parse plus layout of generated pages with fixed text metrics at one width; the same pages
+// through litehtml as the peer. The pages: headings, paragraphs, lists and links ("text");
+// lists nested and left again with PRE blocks between ("lists", where cost used to grow with
+// the square of the page); tables nested 8 deep ("nested"); and running text full of character
+// names, numeric references and UTF-8 ("entities").
 //
 // Page sizes in KB come from VELMORA_BENCH_PAGES (for example "100,1000"); the default is 100
 // and 1000 in a release build and 8 in a debug build (the quick run under the sanitizers).
@@ -53,6 +56,40 @@ std::string MakePage(size_t bytes) {
         s += "<ul>\n";
         for (int i = 0; i < 5; ++i) s += "<li>" + sentence(6 + static_cast<int>(next() % 10)) + "\n";
         s += "</ul>\n";
+    }
+    return s + "</body></html>\n";
+}
+
+// Lists three deep, left again, with a PRE block after every few.
+std::string MakeListsPage(size_t bytes) {
+    std::string s = "<html><body>\n";
+    for (int n = 0; s.size() < bytes; ++n) {
+        s += "<ul><li>item " + std::to_string(n) + " of the outer list<ol><li>first inner<li>second inner";
+        s += "<ul><li>deepest item with a few words</ul></ol><li>outer again</ul>\n";
+        if (n % 4 == 0) s += "<pre>  int x = " + std::to_string(n) + ";\n  return x * 2;\n</pre>\n";
+    }
+    return s + "</body></html>\n";
+}
+
+// Tables nested 8 deep, repeated down the page, each level with a second cell of text.
+std::string MakeNestedPage(size_t bytes) {
+    std::string s = "<html><body>\n";
+    while (s.size() < bytes) {
+        for (int d = 0; d < 8; ++d) s += "<table border=1><tr><td>level " + std::to_string(d) + "<td>";
+        s += "the innermost cell with some words in it";
+        for (int d = 0; d < 8; ++d) s += "</table>";
+        s += "\n<p>between the tables\n";
+    }
+    return s + "</body></html>\n";
+}
+
+// Running text with character names, numeric references and UTF-8 characters.
+std::string MakeEntitiesPage(size_t bytes) {
+    std::string s = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    while (s.size() < bytes) {
+        s += "<p>Caf\xC3\xA9 &ndash; na\xC3\xAFve &ldquo;quoted&rdquo; text &mdash; 5 &gt; 3 &amp; "
+             "&#x3C;tag&#x3E; &euro;10 &bull; &copy; 2026 \xE2\x80\x94 \xC3\x9C" "ber &hellip; &alpha;&beta; "
+             "&#8217;s &nbsp;end\n";
     }
     return s + "</body></html>\n";
 }
@@ -130,8 +167,12 @@ public:
 
 // Our own minimal user-agent sheet for the peer: the block elements the pages use.
 const char* const kPeerSheet =
-    "html, body, div, p, h1, h2, h3, ul, ol, li { display: block; }"
-    "head, title, script, style { display: none; }"
+    "html, body, div, p, h1, h2, h3, ul, ol, li, pre { display: block; }"
+    "head, title, script, style, meta { display: none; }"
+    "pre { white-space: pre; font-family: monospace; margin-top: 1em; margin-bottom: 1em; }"
+    "ol { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }"
+    "table { display: table; border-spacing: 2px; } tr { display: table-row; }"
+    "td, th { display: table-cell; padding: 1px; }"
     "body { margin: 8px; }"
     "p { margin-top: 1em; margin-bottom: 1em; }"
     "h2 { font-size: 1.5em; font-weight: bold; margin-top: 0.8em; margin-bottom: 0.8em; }"
@@ -192,18 +233,29 @@ double MedianMs(int (*fn)(const std::string&), const std::string& page, int runs
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::pair<size_t, std::string>> pages;
-    for (size_t kb : PageSizesKB()) pages.emplace_back(kb, MakePage(kb * 1024));
-    for (const auto& [kb, page] : pages) {
-        const std::string* p = &page;
-        benchmark::RegisterBenchmark(("ours/" + std::to_string(kb) + "KB").c_str(),
+    struct TPage {
+        std::string Name;
+        size_t KB;
+        std::string Text;
+    };
+    std::vector<TPage> pages;
+    for (size_t kb : PageSizesKB()) {
+        pages.push_back({"text", kb, MakePage(kb * 1024)});
+        pages.push_back({"lists", kb, MakeListsPage(kb * 1024)});
+        pages.push_back({"nested", kb, MakeNestedPage(kb * 1024)});
+        pages.push_back({"entities", kb, MakeEntitiesPage(kb * 1024)});
+    }
+    for (const auto& page : pages) {
+        const std::string* p = &page.Text;
+        const std::string label = page.Name + "/" + std::to_string(page.KB) + "KB";
+        benchmark::RegisterBenchmark(("ours/" + label).c_str(),
                                      [p](benchmark::State& st) {
                                          for (auto _ : st) benchmark::DoNotOptimize(OursParseAndLayout(*p));
                                          st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
                                      })
             ->Unit(benchmark::kMillisecond);
 #ifdef VELMORA_HAVE_LITEHTML
-        benchmark::RegisterBenchmark(("peer-litehtml/" + std::to_string(kb) + "KB").c_str(),
+        benchmark::RegisterBenchmark(("peer-litehtml/" + label).c_str(),
                                      [p](benchmark::State& st) {
                                          for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
                                          st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
@@ -216,14 +268,15 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nparse + layout at width %d, median of runs:\n", kWidth);
-    for (const auto& [kb, page] : pages) {
-        const int runs = kb >= 500 ? 3 : 7;
-        const double ours = MedianMs(&OursParseAndLayout, page, runs);
+    for (const auto& page : pages) {
+        const int runs = page.KB >= 500 ? 3 : 7;
+        const double ours = MedianMs(&OursParseAndLayout, page.Text, runs);
 #ifdef VELMORA_HAVE_LITEHTML
-        const double peer = MedianMs(&PeerParseAndLayout, page, runs);
-        std::printf("  %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", kb, ours, peer, ours / peer);
+        const double peer = MedianMs(&PeerParseAndLayout, page.Text, runs);
+        std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", page.Name.c_str(), page.KB,
+                    ours, peer, ours / peer);
 #else
-        std::printf("  %5zu KB: ours %8.2f ms   (litehtml not found)\n", kb, ours);
+        std::printf("  %-8s %5zu KB: ours %8.2f ms   (litehtml not found)\n", page.Name.c_str(), page.KB, ours);
 #endif
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/SysUtils.h"
+#include "HtmlFuzzOptions.h"
 #include "viewer/PageDocument.h"
 #include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"

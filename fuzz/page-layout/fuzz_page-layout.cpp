@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "HtmlFuzzOptions.h"
 #include "viewer/PageDocument.h"
 #include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"

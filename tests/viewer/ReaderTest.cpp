@@ -300,3 +300,20 @@ TEST(HtmlReader, NumbersAreHeldToThePageRange) {
     EXPECT_EQ(Symbols("<table width=\"-2147483647\">"), "TABLE{WIDTH=-2147483647#-1000000}");
     EXPECT_EQ(Symbols("<table width=1000>"), "TABLE{WIDTH=1000#1000}");
 }
+
+TEST(HtmlReader, Utf8PagesFromFilesAndStreamsAreDecodedToo) {
+    const std::string page = "<p>caf\xC3\xA9 \xE2\x80\x94 end";
+    const std::string expected = Symbols(page);
+    EXPECT_NE(expected.find("caf\xE9 \x97 end"), std::string::npos) << expected;
+    TMemoryStream stream(page);
+    THtmlReader rm;
+    rm.SetSourceStream(stream);
+    rm.Start();
+    EXPECT_EQ(Describe(rm), expected) << "stream";
+    TTempDir dir;
+    dir.Write("page.htm", page);
+    THtmlReader rf;
+    rf.SetSourceFile(dir.File("page.htm"));
+    rf.Start();
+    EXPECT_EQ(Describe(rf), expected) << "file";
+}
