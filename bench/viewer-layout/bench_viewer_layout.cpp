@@ -1,8 +1,9 @@
 // Parse plus layout of generated pages with fixed text metrics at one width; the same pages
 // through litehtml as the peer. The pages: headings, paragraphs, lists and links ("text");
 // lists nested and left again with PRE blocks between ("lists", where cost used to grow with
-// the square of the page); tables nested 8 deep ("nested"); and running text full of character
-// names, numeric references and UTF-8 ("entities").
+// the square of the page); one table nested 8 deep ("nested", where cost used to double with
+// each level); and running text full of character names, numeric references and UTF-8
+// ("entities").
 //
 // Page sizes in KB come from VELMORA_BENCH_PAGES (for example "100,1000"); the default is 100
 // and 1000 in a release build and 8 in a debug build (the quick run under the sanitizers).
@@ -71,16 +72,15 @@ std::string MakeListsPage(size_t bytes) {
     return s + "</body></html>\n";
 }
 
-// Tables nested 8 deep, repeated down the page, each level with a second cell of text.
-std::string MakeNestedPage(size_t bytes) {
+// One table nested 8 deep, each level a text cell beside the next level (a page's layout
+// grid); its size does not grow with the page sizes asked for.
+std::string MakeNestedPage() {
     std::string s = "<html><body>\n";
-    while (s.size() < bytes) {
-        for (int d = 0; d < 8; ++d) s += "<table border=1><tr><td>level " + std::to_string(d) + "<td>";
-        s += "the innermost cell with some words in it";
-        for (int d = 0; d < 8; ++d) s += "</table>";
-        s += "\n<p>between the tables\n";
-    }
-    return s + "</body></html>\n";
+    for (int d = 0; d < 8; ++d)
+        s += "<table border=1><tr><td>level " + std::to_string(d) + " left cell<td>";
+    s += "the innermost cell with some words in it";
+    for (int d = 0; d < 8; ++d) s += "</table>";
+    return s + "\n</body></html>\n";
 }
 
 // Running text with character names, numeric references and UTF-8 characters.
@@ -237,12 +237,13 @@ int main(int argc, char** argv) {
         std::string Name;
         size_t KB;
         std::string Text;
+        bool Peer = true;   // the peer lays out nested tables in no time we could wait for (> 100 s)
     };
     std::vector<TPage> pages;
+    pages.push_back({"nested", 1, MakeNestedPage(), false});
     for (size_t kb : PageSizesKB()) {
         pages.push_back({"text", kb, MakePage(kb * 1024)});
         pages.push_back({"lists", kb, MakeListsPage(kb * 1024)});
-        pages.push_back({"nested", kb, MakeNestedPage(kb * 1024)});
         pages.push_back({"entities", kb, MakeEntitiesPage(kb * 1024)});
     }
     for (const auto& page : pages) {
@@ -255,12 +256,14 @@ int main(int argc, char** argv) {
                                      })
             ->Unit(benchmark::kMillisecond);
 #ifdef VELMORA_HAVE_LITEHTML
-        benchmark::RegisterBenchmark(("peer-litehtml/" + label).c_str(),
-                                     [p](benchmark::State& st) {
-                                         for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
-                                         st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        if (page.Peer) {
+            benchmark::RegisterBenchmark(("peer-litehtml/" + label).c_str(),
+                                         [p](benchmark::State& st) {
+                                             for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
+                                             st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
 #endif
     }
     benchmark::Initialize(&argc, argv);
@@ -272,6 +275,10 @@ int main(int argc, char** argv) {
         const int runs = page.KB >= 500 ? 3 : 7;
         const double ours = MedianMs(&OursParseAndLayout, page.Text, runs);
 #ifdef VELMORA_HAVE_LITEHTML
+        if (!page.Peer) {
+            std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml not run (over 100 s)\n", page.Name.c_str(), page.KB, ours);
+            continue;
+        }
         const double peer = MedianMs(&PeerParseAndLayout, page.Text, runs);
         std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", page.Name.c_str(), page.KB,
                     ours, peer, ours / peer);

@@ -31,6 +31,23 @@ std::string Symbols(const std::string& html) {
     return Describe(r);
 }
 
+// The same symbols from html read through a stream and through a file.
+void ExpectFromStreamAndFile(const std::string& html, const std::string& expected) {
+    TMemoryStream stream(html);
+    stream.SetPosition(17);  // the reader starts at the stream's beginning
+    THtmlReader rm;
+    rm.SetSourceStream(stream);
+    rm.Start();
+    EXPECT_EQ(Describe(rm), expected) << "stream";
+
+    TTempDir dir;
+    dir.Write("page.htm", html);
+    THtmlReader rf;
+    rf.SetSourceFile(dir.File("page.htm"));
+    rf.Start();
+    EXPECT_EQ(Describe(rf), expected) << "file";
+}
+
 struct Case {
     const char* Name;
     const char* Input;
@@ -146,19 +163,7 @@ TEST(HtmlReader, AllFiveSourcesGiveTheSameSymbolsAcrossTheChunkEdge) {
     rs.Start();
     EXPECT_EQ(Describe(rs), expected) << "strings";
 
-    TMemoryStream stream(html);
-    stream.SetPosition(17);  // the reader starts at the stream's beginning
-    THtmlReader rm;
-    rm.SetSourceStream(stream);
-    rm.Start();
-    EXPECT_EQ(Describe(rm), expected) << "stream";
-
-    TTempDir dir;
-    dir.Write("page.htm", html);
-    THtmlReader rf;
-    rf.SetSourceFile(dir.File("page.htm"));
-    rf.Start();
-    EXPECT_EQ(Describe(rf), expected) << "file";
+    ExpectFromStreamAndFile(html, expected);
 
     const std::string wrapper = "<!--#include file=\"page.htm\" -->";
     THtmlReader ri;
@@ -305,15 +310,5 @@ TEST(HtmlReader, Utf8PagesFromFilesAndStreamsAreDecodedToo) {
     const std::string page = "<p>caf\xC3\xA9 \xE2\x80\x94 end";
     const std::string expected = Symbols(page);
     EXPECT_NE(expected.find("caf\xE9 \x97 end"), std::string::npos) << expected;
-    TMemoryStream stream(page);
-    THtmlReader rm;
-    rm.SetSourceStream(stream);
-    rm.Start();
-    EXPECT_EQ(Describe(rm), expected) << "stream";
-    TTempDir dir;
-    dir.Write("page.htm", page);
-    THtmlReader rf;
-    rf.SetSourceFile(dir.File("page.htm"));
-    rf.Start();
-    EXPECT_EQ(Describe(rf), expected) << "file";
+    ExpectFromStreamAndFile(page, expected);
 }

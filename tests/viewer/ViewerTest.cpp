@@ -527,3 +527,21 @@ TEST_F(Viewer, RightClickReportsTheLinkAndImageEventsTheImage) {
     V->HTMLMouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
     EXPECT_EQ(clicked, &img);
 }
+
+TEST_F(Viewer, APageWhoseLayoutFailsIsDroppedAndTheViewerGoesOn) {
+    std::vector<bool> processing;
+    V->OnProcessing = [&](TObject*, bool on) { processing.push_back(on); };
+    std::string table = "<table><tr>";
+    for (int i = 0; i < 40; ++i) table += "<td>x";
+    EXPECT_THROW(LoadBuffer("<p>before" + table + "</table><p>after"), EProcessError);
+    EXPECT_FALSE(V->Processing());
+    EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+    EXPECT_EQ(V->SectionList().Count(), 0) << "no half-built table stays";
+    // What a window resize, a splitter drag or View Images does next.
+    V->resize(V->width() + 57, V->height());
+    V->Reformat();
+    V->SetViewImages(!V->ViewImages());
+    V->PaintClip(QRect(0, 0, 100, 100));
+    LoadBuffer("<p>next page");
+    EXPECT_GT(V->SectionList().Count(), 0);
+}
