@@ -16,7 +16,7 @@
 
 #include "Main.h"
 #include "PreviewPicture.h"
-#include "PreviewRenderer.h"
+#include "viewer/PreviewRenderer.h"
 #include "widgets/MRUList.h"
 #include "StatusLine.h"
 #include "engine/Setup.h"

@@ -26,7 +26,7 @@
 #include "AuthoringTools.h"
 #include "Childwin.h"
 #include "NetServices.h"
-#include "PreviewRenderer.h"
+#include "viewer/PreviewRenderer.h"
 #include "PrintDialogs.h"
 #include "platform/Registry.h"
 #include "NewAbout.h"

@@ -72,7 +72,7 @@ void THtmlParser::SectionNeeded() {
 
 void THtmlParser::AddSection() {
     if (!Section) return;
-    if (dynamic_cast<TPreFormated*>(Section.get()) && Section->Text.empty()) Section->AddText(" ");
+    if (Section->KeepsBlanks() && Section->Text.empty()) Section->AddText(" ");
     SectionList->AddSection(std::move(Section));
 }
 

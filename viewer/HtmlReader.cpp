@@ -1,5 +1,7 @@
 #include "HtmlReader.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -58,11 +60,36 @@ struct TTables {
             "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
             "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
             "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
-        Entities.emplace("amp", '&');
-        Entities.emplace("lt", '<');
-        Entities.emplace("gt", '>');
-        Entities.emplace("quot", '"');
         for (int i = 0; i < 96; ++i) Entities.emplace(latin1[i], 160 + i);
+        // The other named characters of HTML 4, by their code points.
+        static const std::pair<const char*, int> others[] = {
+            {"quot", 34}, {"amp", 38}, {"lt", 60}, {"gt", 62}, {"OElig", 338}, {"oelig", 339}, {"Scaron", 352},
+            {"scaron", 353}, {"Yuml", 376}, {"circ", 710}, {"tilde", 732}, {"ensp", 8194}, {"emsp", 8195},
+            {"thinsp", 8201}, {"zwnj", 8204}, {"zwj", 8205}, {"lrm", 8206}, {"rlm", 8207}, {"ndash", 8211},
+            {"mdash", 8212}, {"lsquo", 8216}, {"rsquo", 8217}, {"sbquo", 8218}, {"ldquo", 8220}, {"rdquo", 8221},
+            {"bdquo", 8222}, {"dagger", 8224}, {"Dagger", 8225}, {"permil", 8240}, {"lsaquo", 8249},
+            {"rsaquo", 8250}, {"euro", 8364}, {"fnof", 402}, {"Alpha", 913}, {"Beta", 914}, {"Gamma", 915},
+            {"Delta", 916}, {"Epsilon", 917}, {"Zeta", 918}, {"Eta", 919}, {"Theta", 920}, {"Iota", 921},
+            {"Kappa", 922}, {"Lambda", 923}, {"Mu", 924}, {"Nu", 925}, {"Xi", 926}, {"Omicron", 927}, {"Pi", 928},
+            {"Rho", 929}, {"Sigma", 931}, {"Tau", 932}, {"Upsilon", 933}, {"Phi", 934}, {"Chi", 935}, {"Psi", 936},
+            {"Omega", 937}, {"alpha", 945}, {"beta", 946}, {"gamma", 947}, {"delta", 948}, {"epsilon", 949},
+            {"zeta", 950}, {"eta", 951}, {"theta", 952}, {"iota", 953}, {"kappa", 954}, {"lambda", 955},
+            {"mu", 956}, {"nu", 957}, {"xi", 958}, {"omicron", 959}, {"pi", 960}, {"rho", 961}, {"sigmaf", 962},
+            {"sigma", 963}, {"tau", 964}, {"upsilon", 965}, {"phi", 966}, {"chi", 967}, {"psi", 968},
+            {"omega", 969}, {"thetasym", 977}, {"upsih", 978}, {"piv", 982}, {"bull", 8226}, {"hellip", 8230},
+            {"prime", 8242}, {"Prime", 8243}, {"oline", 8254}, {"frasl", 8260}, {"weierp", 8472}, {"image", 8465},
+            {"real", 8476}, {"trade", 8482}, {"alefsym", 8501}, {"larr", 8592}, {"uarr", 8593}, {"rarr", 8594},
+            {"darr", 8595}, {"harr", 8596}, {"crarr", 8629}, {"lArr", 8656}, {"uArr", 8657}, {"rArr", 8658},
+            {"dArr", 8659}, {"hArr", 8660}, {"forall", 8704}, {"part", 8706}, {"exist", 8707}, {"empty", 8709},
+            {"nabla", 8711}, {"isin", 8712}, {"notin", 8713}, {"ni", 8715}, {"prod", 8719}, {"sum", 8721},
+            {"minus", 8722}, {"lowast", 8727}, {"radic", 8730}, {"prop", 8733}, {"infin", 8734}, {"ang", 8736},
+            {"and", 8743}, {"or", 8744}, {"cap", 8745}, {"cup", 8746}, {"int", 8747}, {"there4", 8756},
+            {"sim", 8764}, {"cong", 8773}, {"asymp", 8776}, {"ne", 8800}, {"equiv", 8801}, {"le", 8804},
+            {"ge", 8805}, {"sub", 8834}, {"sup", 8835}, {"nsub", 8836}, {"sube", 8838}, {"supe", 8839},
+            {"oplus", 8853}, {"otimes", 8855}, {"perp", 8869}, {"sdot", 8901}, {"lceil", 8968}, {"rceil", 8969},
+            {"lfloor", 8970}, {"rfloor", 8971}, {"lang", 9001}, {"rang", 9002}, {"loz", 9674}, {"spades", 9824},
+            {"clubs", 9827}, {"hearts", 9829}, {"diams", 9830}};
+        for (const auto& [name, code] : others) Entities.emplace(name, code);
     }
 };
 
@@ -100,7 +127,7 @@ bool DecimalValue(const std::string& s, int& out) {
         v = v * 10 + (s[i] - '0');
         if (v > 0x7FFFFFFF) return false;
     }
-    out = static_cast<int>(neg ? -v : v);
+    out = ClampPageNumber(neg ? -v : v);
     return true;
 }
 
@@ -116,6 +143,12 @@ TSymb LookupAttribute(std::string_view upperName) {
     const auto& t = Tables().Attrs;
     auto it = t.find(upperName);
     return it == t.end() ? UnknownAttrSy : it->second;
+}
+
+unsigned char CharacterFor(char32_t code) {
+    if (code < 256 && !(code >= 0x80 && code < 0xA0)) return static_cast<unsigned char>(code);
+    unsigned char c = 0;
+    return UnicodeToWin1252(code, c) ? c : ReplacementChar;
 }
 
 int LookupEntity(std::string_view name) {
@@ -164,6 +197,72 @@ bool ColorFromString(std::string_view s, TColor& color) {
 
 // ---- sources ------------------------------------------------------------------------------
 
+namespace {
+
+// The length of the UTF-8 sequence at p (2 to 4) and its code point; 0 when there is none.
+int Utf8Sequence(std::string_view s, size_t p, char32_t& cp) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(p);
+    int n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || p + static_cast<size_t>(n) > s.size()) return 0;
+    cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (int k = 1; k < n; ++k) {
+        const unsigned char t = b(p + static_cast<size_t>(k));
+        if ((t & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+bool PageIsUtf8(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
+    // A declared character set near the top.
+    const std::string head = LowerCase(text.substr(0, 1024));
+    for (size_t p = head.find("charset"); p != std::string::npos; p = head.find("charset", p + 1)) {
+        size_t q = p + 7;
+        while (q < head.size() && (head[q] == ' ' || head[q] == '=' || head[q] == '"' || head[q] == '\'')) ++q;
+        if (head.compare(q, 5, "utf-8") == 0 || head.compare(q, 4, "utf8") == 0) return true;
+        if (head.find('=', p + 7) < q) return false;   // another character set is declared
+    }
+    // Otherwise: valid UTF-8 with at least one sequence of more than one byte.
+    bool multi = false;
+    for (size_t p = 0; p < text.size();) {
+        if (static_cast<unsigned char>(text[p]) < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp = 0;
+        const int n = Utf8Sequence(text, p, cp);
+        if (n == 0) return false;
+        multi = true;
+        p += static_cast<size_t>(n);
+    }
+    return multi;
+}
+
+std::string DecodeUtf8Page(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[p]);
+        char32_t cp = 0;
+        const int n = c < 0x80 ? 0 : Utf8Sequence(text, p, cp);
+        if (n == 0) {
+            out.push_back(static_cast<char>(c));   // not UTF-8: the byte as it stands
+            ++p;
+        } else {
+            out.push_back(static_cast<char>(CharacterFor(cp)));
+            p += static_cast<size_t>(n);
+        }
+    }
+    return out;
+}
+
 THtmlReader::THtmlReader() = default;
 
 THtmlReader::~THtmlReader() { CloseFile(); }
@@ -179,11 +278,30 @@ void THtmlReader::SetSourceFile(const std::string& fileName) {
     if (!FFile) throw EFOpenError("Cannot open file " + fileName);
     FFilePos = FFileLen = 0;
     FKind = skFile;
+    // A UTF-8 page is read whole and decoded; any other is read as it comes.
+    std::string all;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, FFile)) > 0;) all.append(chunk, n);
+    if (PageIsUtf8(all)) {
+        CloseFile();
+        UseDecoded(all);
+    } else {
+        std::rewind(FFile);
+    }
+}
+
+void THtmlReader::UseDecoded(std::string_view utf8) {
+    FDecoded = DecodeUtf8Page(utf8);
+    FBuff = reinterpret_cast<const unsigned char*>(FDecoded.data());
+    FBuffEnd = FBuff + FDecoded.size();
+    FKind = skBuffer;
 }
 
 void THtmlReader::SetSourceBuffer(const char* buffer, int length) {
-    FBuff = reinterpret_cast<const unsigned char*>(buffer);
-    FBuffEnd = FBuff + (buffer ? std::max(0, length) : 0);
+    const std::string_view text(buffer ? buffer : "", buffer ? static_cast<size_t>(std::max(0, length)) : 0);
+    if (PageIsUtf8(text)) return UseDecoded(text);
+    FBuff = reinterpret_cast<const unsigned char*>(text.data());
+    FBuffEnd = FBuff + text.size();
     FKind = skBuffer;
 }
 
@@ -203,6 +321,10 @@ void THtmlReader::SetSourceStream(TStream& stream) {
     FLinePos = 0;
     FEnded = false;
     FKind = skStream;
+    // A UTF-8 page is read whole and decoded; any other is read as it comes.
+    const std::string all = stream.ReadString(stream.Size());
+    if (PageIsUtf8(all)) return UseDecoded(all);
+    FStream->SetPosition(0);
 }
 
 void THtmlReader::Start() {
@@ -510,12 +632,19 @@ bool THtmlReader::ReadEntity() {
     NextCharSkipComments();
     if (Ch == '#') {
         NextCharSkipComments();
+        const bool hex = Ch == 'x' || Ch == 'X';
         std::string digits;
-        while (IsDigit(Ch) && digits.size() < 5) {
+        if (hex) {
             digits.push_back(static_cast<char>(Ch));
             NextCharSkipComments();
         }
-        if (IsDigit(Ch)) {  // a sixth digit: the reference is text
+        const size_t most = hex ? 7 : 5;   // the "x" and six hexadecimal digits, or five decimal ones
+        auto isDigit = [&](unsigned char c) { return hex ? std::isxdigit(c) != 0 : IsDigit(c); };
+        while (isDigit(Ch) && digits.size() < most) {
+            digits.push_back(static_cast<char>(Ch));
+            NextCharSkipComments();
+        }
+        if (isDigit(Ch)) {  // one digit more: the reference is text
             digits.push_back(static_cast<char>(Ch));
             NextCharSkipComments();
             LCToken = "&#" + digits;
@@ -526,22 +655,29 @@ bool THtmlReader::ReadEntity() {
             semi = true;
             NextCharSkipComments();
         }
-        const int code = digits.empty() ? -1 : std::stoi(digits);
-        if (code == 9)
+        const size_t first = hex ? 1 : 0;
+        if (digits.size() <= first) {
+            LCToken = "&#" + digits + (semi ? ";" : "");
+            return true;
+        }
+        const long code = std::strtol(digits.c_str() + first, nullptr, hex ? 16 : 10);
+        if (code == 9 || code == 13)
             LCToken = " ";
         else if (code == 10 || (code >= 32 && code <= 255))
-            LCToken.assign(1, static_cast<char>(code));
-        else
+            LCToken.assign(1, static_cast<char>(code));   // 128..159 are the page's own characters
+        else if (code >= 256)
+            LCToken.assign(1, static_cast<char>(CharacterFor(static_cast<char32_t>(code))));
+        else   // a control character stays as written
             LCToken = "&#" + digits + (semi ? ";" : "");
         return true;
     }
     if (IsLetter(Ch) || IsDigit(Ch)) {
         std::string name;
-        while ((IsLetter(Ch) || IsDigit(Ch)) && name.size() < 6) {
+        while ((IsLetter(Ch) || IsDigit(Ch)) && name.size() < MaxEntityName) {
             name.push_back(static_cast<char>(Ch));
             NextCharSkipComments();
         }
-        if (IsLetter(Ch) || IsDigit(Ch)) {  // a seventh character: the reference is text
+        if (IsLetter(Ch) || IsDigit(Ch)) {  // a name longer than any: the reference is text
             name.push_back(static_cast<char>(Ch));
             NextCharSkipComments();
             LCToken = "&" + name;
@@ -554,7 +690,7 @@ bool THtmlReader::ReadEntity() {
         }
         const int code = LookupEntity(name);
         if (code >= 0)
-            LCToken.assign(1, static_cast<char>(code));
+            LCToken.assign(1, static_cast<char>(CharacterFor(static_cast<char32_t>(code))));
         else
             LCToken = "&" + name + (semi ? ";" : "");
         return true;
@@ -564,7 +700,7 @@ bool THtmlReader::ReadEntity() {
 }
 
 static inline bool IsTextChar(unsigned char c) {
-    return c == 13 || (c >= 32 && c != '&' && c != '<' && c != '>');
+    return c == 13 || (c >= 32 && c != '&' && c != '<');
 }
 
 bool THtmlReader::ReadTextRun() {

@@ -32,8 +32,19 @@ bool ColorFromString(std::string_view s, TColor& color);
 // Looks a name up in the reader's tables (exact match on the upper-case name).
 TSymb LookupTag(std::string_view upperName);
 TSymb LookupAttribute(std::string_view upperName);
-// The character of an entity name (case-sensitive); -1 when unknown.
+// The code point of a character name (case-sensitive); -1 when unknown.
 int LookupEntity(std::string_view name);
+// What stands in the page's text for a character Windows-1252 does not have.
+constexpr unsigned char ReplacementChar = '?';
+// The page's character for a code point: itself below 256 (but for the C1 controls), the
+// Windows-1252 character, or ReplacementChar.
+unsigned char CharacterFor(char32_t code);
+// Whether a page's bytes are UTF-8: a byte-order mark, a declared "charset=utf-8" in its first
+// kilobyte, or (nothing declared) valid UTF-8 with characters of more than one byte.
+bool PageIsUtf8(std::string_view text);
+// The page's UTF-8 text as the program's text: each character as CharacterFor gives it, bytes
+// that are no UTF-8 as they stand, the byte-order mark dropped. Markup is ASCII and stays.
+std::string DecodeUtf8Page(std::string_view text);
 
 class THtmlReader {
 public:
@@ -41,6 +52,7 @@ public:
     static constexpr unsigned char EofChar = 26;
     static constexpr size_t MaxTokenLength = 150;  // tag names and tag tokens
     static constexpr size_t MaxTextRun = 100;      // characters of one text symbol
+    static constexpr size_t MaxEntityName = 8;     // the longest character name ("thetasym")
 
     THtmlReader();
     virtual ~THtmlReader();
@@ -100,6 +112,8 @@ protected:
     void DoInclude();
     int ReadSourceChar();
     void CloseFile();
+    // Reads from the page's UTF-8 text decoded (a buffer source of the reader's own).
+    void UseDecoded(std::string_view utf8);
 
 private:
     int FKind = skBuffer;
@@ -113,6 +127,7 @@ private:
     // skBuffer
     const unsigned char* FBuff = nullptr;
     const unsigned char* FBuffEnd = nullptr;
+    std::string FDecoded;    // a UTF-8 buffer as the program's text
     // skStrings and skStream: the current line or chunk and the place in it
     const TStringList* FStrings = nullptr;
     int FLineIndex = 0;

@@ -87,8 +87,7 @@ void TImageObj::DrawLogic(int availWidth, TTextMeasurer* m, const TFontData* fon
     const bool shown = Master && Master->ImagesShown;
     if (shown && !Tried) {
         Tried = true;
-        std::string name = Source;
-        if (!Master->OnBitmapRequest && !Master->OnImageRequest && Master->ExpandFilename) name = Master->ExpandFilename(name);
+        const std::string name = Master->PictureName(Source);
         const std::string key = AnsiUpperCase(Trim(name));
         bool delayed = std::any_of(Master->PendingImages.begin(), Master->PendingImages.end(),
                                    [&](const auto& p) { return p.first == key; });
@@ -480,7 +479,7 @@ ThtmlTable::ThtmlTable(TSectionList* owner, const ThtmlTable& s)
     : TSectionBase(owner, s), CaptionBottom(s.CaptionBottom), Border(s.Border), CellPadding(s.CellPadding),
       CellSpacing(s.CellSpacing), HSpace(s.HSpace), SpecWidth(s.SpecWidth), PercentWidth(s.PercentWidth),
       TableAlign(s.TableAlign), Floats(s.Floats), HasBackground(false), BackgroundColor(s.BackgroundColor),
-      HasBorderColor(false), BorderColor(s.BorderColor), Initialized(s.Initialized),
+      HasBorderColor(false), BorderColor(s.BorderColor), Initialized(s.Initialized), Refused(s.Refused),
       HasFixedWidthCell(s.HasFixedWidthCell), ColumnCount(s.ColumnCount), Widths(s.Widths), Percents(s.Percents),
       TableWidth(s.TableWidth), CaptionMinWidth(s.CaptionMinWidth), TotalWidth(s.TotalWidth),
       BlockIndent(s.BlockIndent), GridIndent(s.GridIndent), CaptionHeight(s.CaptionHeight), GridHeight(s.GridHeight) {
@@ -505,7 +504,18 @@ std::unique_ptr<TSectionBase> ThtmlTable::CreateCopy(TSectionList* owner) const 
 
 void ThtmlTable::Initialize() {
     if (Initialized) return;
+    if (Refused) throw EProcessError("Table has too many Columns");
+    try {
+        ExpandSpans();
+    } catch (...) {
+        // A half-expanded grid is never laid out: the widths would not match its columns.
+        Refused = true;
+        throw;
+    }
     Initialized = true;
+}
+
+void ThtmlTable::ExpandSpans() {
     if (Owner && !Owner->Printing && !HasBackground && ContainingCell && ContainingCell->BkGnd) {
         HasBackground = true;
         BackgroundColor = ContainingCell->BkColor;
@@ -747,8 +757,15 @@ int ThtmlTable::MeasureRow(TTextMeasurer& m, TCellList& row, bool& moreSpans, in
         cell.CellWidth = 0;
         for (size_t k = c; k < c + static_cast<size_t>(cell.ColSpan) && k < Widths.size(); ++k) cell.CellWidth += Widths[k];
         if (cell.RowSpan == span) {
-            int sw = 0, scratch = 0;
-            cell.ContentHeight = cell.Cell->DoLogic(m, 0, std::max(0, cell.CellWidth - extra), sw, scratch);
+            const int width = std::max(0, cell.CellWidth - extra);
+            const int pass = Owner ? Owner->LayoutPass : -1;
+            if (pass < 0 || cell.MeasuredPass != pass || cell.MeasuredWidth != width) {
+                int sw = 0, scratch = 0;
+                cell.MeasuredHeight = cell.Cell->DoLogic(m, 0, width, sw, scratch);
+                cell.MeasuredPass = pass;
+                cell.MeasuredWidth = width;
+            }
+            cell.ContentHeight = cell.MeasuredHeight;
             result = std::max(result, std::max(cell.ContentHeight, cell.SpecHeight - 2 * CellPadding));
         } else if (cell.RowSpan > span) {
             moreSpans = true;

@@ -153,6 +153,9 @@ public:
     int SpecHeight = 0;
     bool Header = false;
     int CellWidth = 0, CellHeight = 0, ContentHeight = 0, ContentOffset = 0;
+    // The content's height measured in layout pass MeasuredPass at width MeasuredWidth: the
+    // same width in the same pass gives the same height, so it is measured once.
+    int MeasuredPass = -1, MeasuredWidth = -1, MeasuredHeight = 0;
 
     bool HasContent() const { return Cell && !Cell->Empty(); }
     bool FixedWidth() const { return SpecWidth > 0 && !WidthPercent; }
@@ -195,6 +198,7 @@ public:
     TCell* ContainingCell = nullptr;       // the cell that holds the table (its background)
 
     bool Initialized = false;
+    bool Refused = false;                  // Initialize raised: every later layout raises again
     bool HasFixedWidthCell = false;
     int ColumnCount = 0;
     std::vector<int> Widths, Percents;
@@ -202,7 +206,8 @@ public:
     int BlockIndent = 0, GridIndent = 0, CaptionHeight = 0, GridHeight = 0;
     int DrawX = 0, DrawY = 0;
 
-    // Expands the spans (once); raises EProcessError "Table has too many Columns".
+    // Expands the spans (once); raises EProcessError "Table has too many Columns", then and at
+    // every later call, leaving the rows as they are.
     void Initialize();
     // Column minimums and maximums with their span distribution; with percent, Percents too
     // and percentage columns at least their share of tableWidth in the maximums.
@@ -230,6 +235,7 @@ public:
     TCell* ContentAt(int X, int Y);
 
 private:
+    void ExpandSpans();
     int MeasureRow(TTextMeasurer& m, TCellList& row, bool& moreSpans, int span);
     void PlaceRow(TTextMeasurer& m, TCellList& row, int Y, int& curs);
     int DrawRow(TCanvas& canvas, TCellList& row, QRegion* region, const TRect& clip, int Y, int X, bool first);

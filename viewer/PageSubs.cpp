@@ -6,6 +6,7 @@
 #include <map>
 
 #include "PageGif.h"
+#include "PageImages.h"
 #include "PageObjects.h"
 #include "PageSubs1.h"
 #include "platform/Classes.h"
@@ -57,12 +58,12 @@ TCell::~TCell() = default;
 
 void TCell::AddSection(std::unique_ptr<TSectionBase> block) {
     if (!block) return;
-    if (auto* s = dynamic_cast<TSection*>(block.get()))
-        if (s->Text.empty() && !s->Anchored && s->ClearMode == 0) return;
+    if (block->AddsNothing()) return;
     Add(std::move(block));
 }
 
 int TCell::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
+    ++Layouts;
     Indents.Clear();
     Indents.Reset(0, width);
     ContentTop = Y;
@@ -164,18 +165,7 @@ void TCell::Dump(std::string& out, int depth, bool layout) const {
 
 // ---- TSectionList -------------------------------------------------------------------------
 
-namespace {
-
-class TWaitStream : public TMemoryStream {};
-
-}  // namespace
-
-TStream* TSectionList::WaitStream() {
-    static TWaitStream wait;
-    return &wait;
-}
-
-TSectionList::TSectionList(TObject* viewer) : TCell(this), Viewer(viewer) {}
+TSectionList::TSectionList(TPageHost* host) : TCell(this), FHost(host ? host : &DefaultPageHost()) {}
 
 TSectionList::~TSectionList() {
     TCell::Clear();   // blocks refer to forms and controls
@@ -207,13 +197,12 @@ void TSectionList::SetDefaults(const std::string& face, const std::string& preFa
 
 void TSectionList::ApplyBackground(TColor color) {
     Background = color;
-    if (OnBackgroundChanged) OnBackgroundChanged(this);
+    FHost->InvalidateAll();
 }
 
 const QImage* TSectionList::GetBackgroundImage() {
     if (ImagesShown && !BackgroundImageName.empty() && !BackgroundLoaded && !BackgroundBitmap.Image) {
-        std::string name = BackgroundImageName;
-        if (!OnBitmapRequest && !OnImageRequest && ExpandFilename) name = ExpandFilename(name);
+        const std::string name = PictureName(BackgroundImageName);
         int transparent = itNone;
         bool fromCache = false, delayed = false;
         BackgroundBitmap = FetchImage(name, transparent, fromCache, delayed);
@@ -225,16 +214,110 @@ const QImage* TSectionList::GetBackgroundImage() {
     return BackgroundBitmap.Image.get();
 }
 
-// FetchImage is with the image cache (PageImages.cpp).
+// ---- the document's pictures --------------------------------------------------------------
+
+std::string TSectionList::PictureName(const std::string& src) const {
+    return FHost->GivesBitmaps() || FHost->GivesImageStreams() ? src : FHost->ExpandFilename(src);
+}
+
+TFetchedImage TSectionList::FetchImage(const std::string& name, int& transparent, bool& fromCache, bool& delayed) {
+    fromCache = delayed = false;
+    if (name.empty()) return {};
+    const std::string key = AnsiUpperCase(Trim(name));
+    TStringBitmapList& cache = ImageCache();
+    const int found = cache.IndexOf(key);
+    if (found >= 0) {
+        fromCache = true;
+        TBitmapItem& e = cache.GetImage(found);
+        if (e.GIF) return TFetchedImage{nullptr, nullptr, e.GIF};
+        if (e.Transp == itColorKeyed || e.Transp == itOwnMask) {
+            transparent = e.Transp;
+        } else if (transparent == itWanted && !e.Mask && e.Bitmap) {
+            e.Mask = GetImageMask(*e.Bitmap, false, 0);
+            e.Transp = itWanted;
+        }
+        return TFetchedImage{e.Bitmap, e.Mask, nullptr};
+    }
+    TImagePtr image, mask;
+    std::shared_ptr<PageGif::TGIFImage> gif;
+    if (FHost->GivesBitmaps()) {
+        TImagePtr bitmap;
+        TColor color = -1;
+        FHost->BitmapRequest(name, bitmap, color);
+        if (bitmap && !bitmap->isNull()) {
+            image = bitmap;
+            if (color != -1) {
+                mask = GetImageMask(*bitmap, true, color);
+                transparent = itColorKeyed;
+            } else if (transparent == itWanted) {
+                mask = GetImageMask(*bitmap, false, 0);
+            }
+        }
+    }
+    if (!image && FHost->GivesImageStreams()) {
+        TStream* stream = nullptr;
+        FHost->ImageRequest(name, stream);
+        if (stream == TPageHost::WaitStream()) {
+            delayed = true;
+            return {};
+        }
+        if (!stream || stream->Size() <= 0) return {};
+        stream->SetPosition(0);
+        const std::string bytes = stream->ReadString(stream->Size());
+        const int kind = KindOfImage(PageBytes(bytes));
+        if (kind == ikGIF87 || kind == ikGIF89) {
+            bool nonAnimated = true;
+            gif = PageGif::TGIFImage::CreateAGIFFromStream(nonAnimated, PageBytes(bytes));
+        }
+        if (!gif) image = GetImageAndMaskFromStream(PageBytes(bytes), transparent, mask);
+    } else if (!image && !FHost->GivesBitmaps()) {
+        if (LowerCase(ExtractFileExt(name)) == ".gif") {
+            bool nonAnimated = true;
+            gif = PageGif::TGIFImage::CreateAGIF(name, nonAnimated);
+        }
+        if (!gif) image = GetImageAndMaskFromFile(name, transparent, mask);
+    }
+    if (!image && !gif) return {};
+    auto item = std::make_unique<TBitmapItem>();
+    item->Transp = static_cast<uint8_t>(transparent);
+    item->Bitmap = image;
+    item->Mask = mask;
+    item->GIF = gif;
+    cache.AddObject(key, std::move(item));
+    return TFetchedImage{image, mask, gif};
+}
+
+void TSectionList::ReleaseImages() {
+    AnimatedImages.clear();
+    if (!BackgroundKey.empty()) ImageCache().DecUsage(BackgroundKey);
+    BackgroundKey.clear();
+}
+
+void TSectionList::RestartAnimations() {
+    for (auto* gif : AnimatedImages) {
+        gif->SetCurrentFrame(1);
+        gif->SetAnimate(false);
+        if (!Printing) gif->SetAnimate(true);
+    }
+}
+
+void TSectionList::AnimationStep() {
+    if (Printing) return;
+    const auto invalidate = [this](const TRect& r) { FHost->Invalidate(r); };
+    for (auto* gif : AnimatedImages)
+        if (gif->Drawn) gif->CheckTime(invalidate);
+}
 
 void TSectionList::SetScrollY(int Y) {
     if (Y == ScrollY) return;
     ScrollY = Y;
     ControlsNeedPlacing = true;
     for (const auto& c : LiveControls) c->ShowIt = false;
+    FHost->HideControls();
 }
 
 int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
+    ++LayoutPass;
     const int h = TCell::DoLogic(m, Y, width, scrollWidth, curs);
     RestartAnimations();
     return h;
@@ -839,21 +922,19 @@ void TSection::DrawLine(TCanvas& canvas, int I, IndentManager& indents, int X, i
     DrawRuns(canvas, L, indents, X, Y, SB, SE);
 }
 
-void TSection::DrawListMarker(TCanvas& canvas, const LineRec& L, int X, int Y) {
-    const int scrollY = Owner->ScrollY;
-    if (ListKind == 1) {
-        const auto* item = dynamic_cast<const TOListItem*>(this);
-        if (!item) return;
-        const std::string text = ListNumberText(item->ItemNumber, item->NumType);
-        canvas.Font = BlockFont;
-        canvas.TextAlign = taBaseline;
-        const int w = GetXExtent(canvas, text.data(), static_cast<int>(text.size()));
-        canvas.TextOut(X + StartIndent - 5 - w, Y - L.Descent - scrollY, text, false);
-        return;
-    }
-    const auto* item = dynamic_cast<const TUListItem*>(this);
-    if (!item || item->Plain) return;
-    const int cx = X + StartIndent - 8, cy = Y - L.LineHt / 2 - scrollY;
+void TSection::DrawListMarker(TCanvas&, const LineRec&, int, int) {}
+
+void TOListItem::DrawListMarker(TCanvas& canvas, const LineRec& L, int X, int Y) {
+    const std::string text = ListNumberText(ItemNumber, NumType);
+    canvas.Font = BlockFont;
+    canvas.TextAlign = taBaseline;
+    const int w = GetXExtent(canvas, text.data(), static_cast<int>(text.size()));
+    canvas.TextOut(X + StartIndent - 5 - w, Y - L.Descent - Owner->ScrollY, text, false);
+}
+
+void TUListItem::DrawListMarker(TCanvas& canvas, const LineRec& L, int X, int Y) {
+    if (Plain) return;
+    const int cx = X + StartIndent - 8, cy = Y - L.LineHt / 2 - Owner->ScrollY;
     if (LightBackground(Owner->Background)) {
         static const TColor LevelColors[3] = {0x0000FF, 0x800000, 0x000080};
         if (ListLevel <= 5) canvas.BrushColor = canvas.PenColor = LevelColors[ListLevel % 3];
@@ -873,7 +954,7 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& L, int X, int Y) {
 void TSection::DrawRuns(TCanvas& canvas, LineRec& L, IndentManager& indents, int X, int Y, int SB, int SE) {
     const int scrollY = Owner->ScrollY;
     const int descent = L.Descent;
-    const bool pre = dynamic_cast<const TPreFormated*>(this) != nullptr;
+    const bool pre = KeepsBlanks();
     const bool selecting = !Owner->Printing && SE > SB;
     int x = X + L.LineIndent;
     L.DrawX = x;
@@ -908,6 +989,7 @@ void TSection::DrawRuns(TCanvas& canvas, LineRec& L, IndentManager& indents, int
                 const int top = Y - ctl->Height - scrollY;
                 FormControlRect(canvas, x, top, x + ctl->Width, top + ctl->Height, false);
                 ctl->ShowIt = true;
+                Owner->Host()->ShowControl(*ctl, TRect{x, top, x + ctl->Width, top + ctl->Height});
                 x += ctl->Width;
             }
             atLineStart = false;

@@ -17,6 +17,7 @@
 
 #include "Canvas.h"
 #include "PageFonts.h"
+#include "PageHost.h"
 #include "PageUtil.h"
 #include "platform/Classes.h"
 
@@ -67,6 +68,8 @@ public:
     virtual void UpdateFonts() { UpdateHeight(); }
     virtual void UpdateHeight() {}
     virtual void MinMaxWidth(TTextMeasurer& m, int& min, int& max);
+    // Whether adding the block to a cell would add nothing but an empty line.
+    virtual bool AddsNothing() const { return false; }
 
     // One line (or more) describing the block for the text dump; depth is the indent.
     virtual void Dump(std::string& out, int depth, bool layout) const;
@@ -87,6 +90,7 @@ public:
     IndentManager Indents;
     bool BkGnd = false;
     TColor BkColor = clNone;
+    int Layouts = 0;   // how often the content was laid out (the cost of nesting)
 
     // Adds a block: a TSection is closed first; an empty text block that nothing refers to is
     // dropped (it would only add an empty line).
@@ -134,12 +138,10 @@ struct TFetchedImage {
 // The document root.
 class TSectionList : public TCell, public TFontDefaults {
 public:
-    explicit TSectionList(TObject* viewer = nullptr);
+    explicit TSectionList(TPageHost* host = nullptr);
     ~TSectionList() override;
 
-    TObject* Viewer;                   // Sender of the callbacks
     TColor Background = clWindow;
-    std::function<void(TSectionList* Sender)> OnBackgroundChanged;
     std::string BackgroundImageName;
     TFetchedImage BackgroundBitmap;
     bool BackgroundLoaded = false;
@@ -150,6 +152,7 @@ public:
     int SelStart = 0, SelEnd = 0;
     SelTextCount* TextSink = nullptr;  // where CopyToClipboard writes
     int PageBottom = 0;                // page-bottom mark of the static state
+    int LayoutPass = 0;                // counts the layouts of the whole document
 
     TFreeList<ThtmlForm> Forms;
     TFreeList<TMapItem> ImageMaps;
@@ -160,18 +163,9 @@ public:
     std::vector<PageGif::TGIFImage*> AnimatedImages;
     std::string BackgroundKey;         // cache key of the loaded background image
 
-    // Image callbacks of the viewer. Bitmap request: the colour is -1 for none.
-    std::function<void(TObject* Sender, const std::string& SRC, std::shared_ptr<QImage>& Bitmap, TColor& Color)> OnBitmapRequest;
-    // Image request: a stream with the picture's bytes, or WaitStream() when it comes later.
-    std::function<void(TObject* Sender, const std::string& SRC, TStream*& Stream)> OnImageRequest;
-    static TStream* WaitStream();
-    // Turns a relative source name into a file name (the viewer's HTMLExpandFilename).
-    std::function<std::string(const std::string&)> ExpandFilename;
-    // The viewer's form call-back: a form was submitted with these values; the handler owns
-    // Results. Unset when the viewer has no form-submit handler.
-    std::function<void(const std::string& Action, const std::string& Target, const std::string& EncType,
-                       const std::string& Method, std::unique_ptr<TStringList> Results)>
-        SubmitEvent;
+    // Whoever shows the document: pictures, paths, form submission, repainting, controls.
+    TPageHost* Host() const { return FHost; }
+    void SetHost(TPageHost* host) { FHost = host ? host : &DefaultPageHost(); }
 
     void Clear();
     void SetDefaults(const std::string& face, const std::string& preFace, int size, TColor color, TColor linkColor,
@@ -179,13 +173,16 @@ public:
     void ApplyBackground(TColor color);
     void SetBackgroundImage(const std::string& name) { BackgroundImageName = name; BackgroundLoaded = false; }
     const QImage* GetBackgroundImage();
+    // The name a picture of the page is fetched by: as written when the host gives pictures,
+    // else the host's file name for it.
+    std::string PictureName(const std::string& src) const;
     // The image fetch used by every image of the document; null Image when there is none.
     TFetchedImage FetchImage(const std::string& name, int& transparent, bool& fromCache, bool& delayed);
     void SetScrollY(int Y);
     // The animation step (every 50 ms while AnimatedImages is not empty, unless printing): each
-    // animated image drawn in the last paint advances when its time has come; invalidate gets
-    // the surface rectangle to repaint.
-    void AnimationStep(const std::function<void(const TRect&)>& invalidate);
+    // animated image drawn in the last paint advances when its time has come and has the host
+    // repaint its rectangle.
+    void AnimationStep();
 
     int DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) override;
     int Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) override;
@@ -196,6 +193,7 @@ public:
 private:
     void ReleaseImages();
     void RestartAnimations();
+    TPageHost* FHost;
 };
 
 // Running text with font changes, links, inline images (marker 4) and controls (marker 2).
@@ -242,6 +240,10 @@ public:
     bool GetChAtPos(int pos, char& ch, TSectionBase*& obj) override;
     void UpdateFonts() override;
     void Dump(std::string& out, int depth, bool layout) const override;
+    // An empty block that no anchor or clear refers to.
+    bool AddsNothing() const override { return Text.empty() && !Anchored && ClearMode == 0; }
+    // Whether blanks are kept as written (pre-formatted text).
+    virtual bool KeepsBlanks() const { return false; }
 
     // Painting: the block's top at document y Y, its cell's left edge at X (paint coordinates);
     // sets each line's DrawX/DrawY, which the hit tests below read. Returns Y + Height.
@@ -263,7 +265,8 @@ public:
 protected:
     void DrawLine(TCanvas& canvas, int I, IndentManager& indents, int X, int Y, int SB, int SE);
     void DrawRuns(TCanvas& canvas, LineRec& line, IndentManager& indents, int X, int Y, int SB, int SE);
-    void DrawListMarker(TCanvas& canvas, const LineRec& line, int X, int Y);
+    // The marker left of a list item's first line, baseline at Y; nothing for other blocks.
+    virtual void DrawListMarker(TCanvas& canvas, const LineRec& line, int X, int Y);
     // The line containing Y (relative to the block's top), and that line's top; -1 when none.
     int LineAt(int Y, int& lineTop) const;
     void RefreshFonts(TTextMeasurer& m);

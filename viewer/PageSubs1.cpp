@@ -99,6 +99,14 @@ void THorzLine::Extent(int L, int R, int& x1, int& x2) const {
     }
 }
 
+int THorzLine::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) {
+    const int result = TSectionBase::DrawLogic(m, Y, indents, maxWidth, curs);
+    const int docY = Y + (Height - VSize) / 2;
+    LeftOffset = indents.LeftIndent(docY) - indents.LfEdge;
+    RightOffset = indents.RightSide(docY) - indents.RtEdge;
+    return result;
+}
+
 int THorzLine::Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) {
     const int result = TSectionBase::Draw(canvas, clip, indents, X, Y);
     if (!Owner) return result;
@@ -106,9 +114,8 @@ int THorzLine::Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, 
     if (screenTop + Height < clip.Top || screenTop >= clip.Bottom) return result;
     if (Owner->Printing && screenTop >= Owner->PageBottom) return result;
     const int y = screenTop + (Height - VSize) / 2;
-    const int docY = Y + (Height - VSize) / 2;
     int x1, x2;
-    Extent(indents.LeftIndent(docY), indents.RightSide(docY), x1, x2);
+    Extent(indents.LfEdge + LeftOffset, indents.RtEdge + RightOffset, x1, x2);
     if (!UseDefBorder) {
         canvas.BrushStyle = bsSolid;
         canvas.BrushColor = Color;

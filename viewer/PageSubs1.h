@@ -39,7 +39,10 @@ public:
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* owner) const override;
     void UpdateHeight() override;
     void CopyToClipboard() override;
+    // Notes the indents beside the rule, which painting uses.
+    int DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) override;
     int Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) override;
+    int LeftOffset = 0, RightOffset = 0;   // the indents beside the rule from the cell's edges
     // The rule's horizontal extent for a left indent L and right side R.
     void Extent(int L, int R, int& x1, int& x2) const;
     void Dump(std::string& out, int depth, bool layout) const override;
@@ -64,6 +67,7 @@ public:
     void AddText(const std::string& s) override;
     void MinMaxWidth(TTextMeasurer& m, int& min, int& max) override;
     int DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) override;
+    bool KeepsBlanks() const override { return true; }
 
 protected:
     const char* KindName() const override { return "Pre"; }
@@ -80,6 +84,7 @@ public:
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* owner) const override;
 
 protected:
+    void DrawListMarker(TCanvas& canvas, const LineRec& line, int X, int Y) override;
     const char* KindName() const override { return "UListItem"; }
     std::string DumpExtra() const override { return Plain ? " plain" : ""; }
 };
@@ -111,6 +116,7 @@ public:
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* owner) const override;
 
 protected:
+    void DrawListMarker(TCanvas& canvas, const LineRec& line, int X, int Y) override;
     const char* KindName() const override { return "OListItem"; }
     std::string DumpExtra() const override;
 };

@@ -1,5 +1,7 @@
 #include "PageUtil.h"
 
+#include <algorithm>
+
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
@@ -31,7 +33,7 @@ void TMapItem::AddArea(const TAttributeList& attrs) {
                 size_t j = c.find(',', i);
                 if (j == std::string::npos) j = c.size();
                 std::string piece = TrimRight(c.substr(i, std::min<size_t>(j - i, 20)));
-                if (!piece.empty() || j < c.size()) coords.push_back(StrToIntDef(piece, 0));
+                if (!piece.empty() || j < c.size()) coords.push_back(ClampPageNumber(StrToInt64Def(piece, 0)));
                 i = j + 1;
             }
             break;
@@ -90,7 +92,7 @@ int IndentManagerBasic::RightSide(int y) const {
 }
 
 int IndentManagerBasic::ImageBottom() const {
-    int b = 0;
+    int b = std::max({0, FDoneL, FDoneR});
     for (const auto& r : L)
         if (r.ID == 0 && r.YB > b) b = r.YB;
     for (const auto& r : R)
@@ -99,7 +101,8 @@ int IndentManagerBasic::ImageBottom() const {
 }
 
 void IndentManagerBasic::GetClearY(int& cl, int& cr) const {
-    cl = cr = 0;
+    cl = std::max(0, FDoneL + 1);
+    cr = std::max(0, FDoneR + 1);
     for (const auto& r : L)
         if (r.ID == 0 && r.YB + 1 > cl) cl = r.YB + 1;
     for (const auto& r : R)
@@ -116,6 +119,14 @@ int IndentManagerBasic::NextWiderY() const {
     return 1 + yb;
 }
 
+void IndentManagerBasic::Drop(std::vector<IndentRec>& side, int y, int& done) {
+    std::erase_if(side, [&](const IndentRec& r) {
+        if (r.ID != 0 || r.YB >= y) return false;
+        done = std::max(done, r.YB);
+        return true;
+    });
+}
+
 void IndentManagerBasic::SetLevel(int y, int level) {
     if (level > CurrentID) {
         for (int id = CurrentID + 1; id <= level; ++id)
@@ -128,6 +139,8 @@ void IndentManagerBasic::SetLevel(int y, int level) {
             }
     }
     CurrentID = level;
+    Drop(L, y, FDoneL);
+    Drop(R, y, FDoneR);
 }
 
 void SelTextCount::AddText(const char* p, int size) {

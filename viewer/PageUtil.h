@@ -41,6 +41,13 @@ protected:
 };
 
 // One attribute of a tag as the reader found it.
+// Every number a page gives (sizes, spacings, coordinates, list numbers) is held to this
+// range where it is read, so that the sums and products layout makes of them stay in range.
+constexpr int MaxPageNumber = 1000000;
+inline int ClampPageNumber(long long v) {
+    return static_cast<int>(v < -MaxPageNumber ? -MaxPageNumber : v > MaxPageNumber ? MaxPageNumber : v);
+}
+
 struct TAttribute {
     TSymb Which = UnknownAttrSy;  // attribute symbol
     int Value = 0;                // the value text read as a number (the reader's rule)
@@ -90,13 +97,21 @@ struct IndentRec {
 };
 
 // Float and list indents of one cell during layout.
+// The indents of one cell while it is laid out from the top down. Records are the open list
+// levels (ID > 0) and floats (ID 0). A level that is left, and a float whose bottom layout has
+// passed, no longer indents anything below: it is dropped and only its bottom is kept for
+// ImageBottom and GetClearY, so a query costs the open levels and the floats beside it.
 class IndentManagerBasic {
 public:
     std::vector<IndentRec> L, R;
     int CurrentID = 0;
     int LfEdge = 0, RtEdge = 0;
 
-    void Clear() { L.clear(); R.clear(); }
+    void Clear() {
+        L.clear();
+        R.clear();
+        FDoneL = FDoneR = kNone;
+    }
     void Reset(int lf, int rt) { LfEdge = lf; RtEdge = rt; CurrentID = 0; }
     // A float of width iw and height ih at y: justify 1 left, 3 right, anything else nothing.
     void Update(int y, int iw, int justify, int ih);
@@ -105,8 +120,14 @@ public:
     int ImageBottom() const;
     void GetClearY(int& cl, int& cr) const;
     int NextWiderY() const;
-    // List nesting: each level indents 35 pixels more; leaving levels closes them at y - 1.
+    // List nesting: each level indents 35 pixels more; leaving levels ends them at y - 1.
+    // Layout goes on at y or below: what ends above it is dropped.
     void SetLevel(int y, int level);
+
+private:
+    static constexpr int kNone = -(1 << 30);
+    int FDoneL = kNone, FDoneR = kNone;   // the lowest bottom of the dropped records of a side
+    static void Drop(std::vector<IndentRec>& side, int y, int& done);
 };
 
 // Counts the characters a text copy would give; the object markers 2 and 4 do not count.

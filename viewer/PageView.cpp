@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <exception>
 
 #include "PageImages.h"
 #include "PageObjects.h"
@@ -43,6 +44,60 @@ bool IsWordChar(char c) {
 }
 
 }  // namespace
+
+// The viewer as the host of its document: pictures through its image events, paths through
+// HTMLExpandFilename, form submission through OnFormSubmit, repainting through its panel.
+class TPageViewer::THost final : public TPageHost {
+public:
+    explicit THost(TPageViewer& viewer) : V(viewer) {}
+    bool GivesBitmaps() const override { return bool(V.FOnBitmapRequest); }
+    void BitmapRequest(const std::string& src, std::shared_ptr<QImage>& bitmap, TColor& color) override {
+        V.FOnBitmapRequest(&V, src, bitmap, color);
+    }
+    bool GivesImageStreams() const override { return bool(V.FOnImageRequest); }
+    void ImageRequest(const std::string& src, TStream*& stream) override { V.FOnImageRequest(&V, src, stream); }
+    std::string ExpandFilename(const std::string& name) override { return V.HTMLExpandFilename(name); }
+    void FormSubmit(const std::string& action, const std::string& target, const std::string& encType,
+                    const std::string& method, std::unique_ptr<TStringList> results) override {
+        V.FormSubmitCallback(action, target, encType, method, std::move(results));
+    }
+    void Invalidate(const TRect& rect) override {
+        if (V.FPaintPanel) V.FPaintPanel->update(ToQRect(rect));
+    }
+    void InvalidateAll() override {
+        if (V.FPaintPanel) V.FPaintPanel->update();
+    }
+
+private:
+    TPageViewer& V;
+};
+
+// One load, re-format or picture switch under the processing flag: however it ends, the panel
+// is painted again and the flag is reset. An error of OnProcessing while another error is
+// already on its way is dropped in favour of that one.
+class TPageViewer::TProcessingScope {
+public:
+    explicit TProcessingScope(TPageViewer& viewer) : V(viewer), FErrors(std::uncaught_exceptions()) {
+        V.SetProcessing(true);
+    }
+    ~TProcessingScope() noexcept(false) {
+        V.FPaintPanel->update();
+        if (std::uncaught_exceptions() == FErrors) {
+            V.SetProcessing(false);
+            return;
+        }
+        try {
+            V.SetProcessing(false);
+        } catch (...) {
+        }
+    }
+    TProcessingScope(const TProcessingScope&) = delete;
+    TProcessingScope& operator=(const TProcessingScope&) = delete;
+
+private:
+    TPageViewer& V;
+    int FErrors;
+};
 
 // ---- TPaintPanel --------------------------------------------------------------------------
 
@@ -85,7 +140,8 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- construction -------------------------------------------------------------------------
 
-TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectionList(this) {
+TPageViewer::TPageViewer(QWidget* parent)
+    : QAbstractScrollArea(parent), FHost(std::make_unique<THost>(*this)), FDocument(FHost.get()) {
     RegisterViewerCursors();
     FPaintPanel = new TPaintPanel(this);
     setViewport(FPaintPanel);
@@ -99,10 +155,6 @@ TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectio
     horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
     ApplyBorder();
     SetWidgetCursor(FPaintPanel, crTextCursor);
-    FSectionList.ExpandFilename = [this](const std::string& name) { return HTMLExpandFilename(name); };
-    FSectionList.OnBackgroundChanged = [this](TSectionList*) { FPaintPanel->update(); };
-    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
-                             FDefBackground);
     FAutoScrollTimer.setInterval(AutoScrollInterval);
     connect(&FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollStep(); });
     ImageCache().SetCacheCount(FImageCacheCount);
@@ -113,7 +165,7 @@ TPageViewer::TPageViewer(QWidget* parent) : QAbstractScrollArea(parent), FSectio
 TPageViewer::~TPageViewer() {
     FAutoScrollTimer.stop();
     FAnimationTimer.stop();
-    FSectionList.Clear();
+    FDocument.List.Clear();
 }
 
 void TPageViewer::ApplyBorder() {
@@ -164,12 +216,10 @@ void TPageViewer::MetaCallback(TObject*, const std::string& HttpEq, const std::s
 
 void TPageViewer::PrepareLoad() {
     FAnimationTimer.stop();
-    FSectionList.Clear();
+    FDocument.List.Clear();
     // The pictures of the old document are released: the cache ages its unused entries.
     ImageCache().BumpAndCheck();
-    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
-                             FDefBackground);
-    FNameList.clear();
+    FDocument.Reset();
     FCaretPos = 0;
     FSelAnchor = -1;
 }
@@ -178,7 +228,7 @@ void TPageViewer::AfterLoad(const TParseResult& r) {
     FTitle = r.Title;
     FBase = r.Base.empty() ? FBaseEx : r.Base;
     FBaseTarget = r.BaseTarget;
-    FSectionList.GetBackgroundImage();
+    FDocument.List.GetBackgroundImage();
     DoLayout();
 }
 
@@ -191,20 +241,22 @@ void TPageViewer::LoadFile(const std::string& FileName, uint8_t Kind) {
         name.erase(hash);
     }
     FRefreshDelay = 0;
-    SetProcessing(true);
-    try {
+    {
+        TProcessingScope processing(*this);
         if (!FileExists(name)) throw EInOutError("Can't locate file: " + name);
         PrepareLoad();
-        TParseResult r;
-        if (Kind == ftHTML) {
-            if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
-            r = ParseHtmlFile(FSectionList, &FNameList, name, Callbacks());
-        } else if (Kind == ftImage) {
-            const std::string tag = ("<img src=\"" + name + "\">").substr(0, 255);
-            r = ParseHtmlBuffer(FSectionList, &FNameList, tag.data(), static_cast<int>(tag.size()), Callbacks());
-        } else {
-            ParseTextFile(FSectionList, &FNameList, name);
-        }
+        const TParseResult& r = FDocument.Load([&](TSectionList& list, TNameList* names) {
+            if (Kind == ftHTML) {
+                if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+                return ParseHtmlFile(list, names, name, Callbacks());
+            }
+            if (Kind == ftImage) {
+                const std::string tag = ("<img src=\"" + name + "\">").substr(0, 255);
+                return ParseHtmlBuffer(list, names, tag.data(), static_cast<int>(tag.size()), Callbacks());
+            }
+            ParseTextFile(list, names, name);
+            return TParseResult();
+        });
         const std::string previous = FCurrentFile;
         FCurrentFile = ExpandFileName(name);
         FFileType = Kind;
@@ -219,13 +271,7 @@ void TPageViewer::LoadFile(const std::string& FileName, uint8_t Kind) {
         } else {
             PositionTo(dest);
         }
-    } catch (...) {
-        FPaintPanel->update();
-        SetProcessing(false);
-        throw;
     }
-    FPaintPanel->update();
-    SetProcessing(false);
     if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
 }
 
@@ -242,64 +288,58 @@ void TPageViewer::LoadFromFile(const std::string& FileName) { LoadWithHistory(Fi
 void TPageViewer::LoadTextFile(const std::string& FileName) { LoadWithHistory(FileName, ftText); }
 void TPageViewer::LoadImageFile(const std::string& FileName) { LoadWithHistory(FileName, ftImage); }
 
-void TPageViewer::LoadFromSource(const std::function<TParseResult(const TParseCallbacks&)>& parse) {
+void TPageViewer::LoadFromSource(
+    const std::function<TParseResult(TSectionList&, TNameList*, const TParseCallbacks&)>& read) {
     if (FProcessing) return;
     TBusyCursor busy;
-    SetProcessing(true);
     FRefreshDelay = 0;
-    try {
+    {
+        TProcessingScope processing(*this);
+        // The page comes from no file; while it loads, its names resolve against the last one.
+        struct TForgetFile {
+            std::string& File;
+            ~TForgetFile() { File.clear(); }
+        } forget{FCurrentFile};
         PrepareLoad();
         if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
-        const TParseResult r = parse(Callbacks());
-        AfterLoad(r);
+        const TParseCallbacks cb = Callbacks();
+        AfterLoad(FDocument.Load([&](TSectionList& list, TNameList* names) { return read(list, names, cb); }));
         ScrollTo(0);
         SetHScroll(0);
-    } catch (...) {
-        FCurrentFile.clear();
-        FPaintPanel->update();
-        SetProcessing(false);
-        throw;
     }
-    FPaintPanel->update();
-    FCurrentFile.clear();
-    SetProcessing(false);
     if (FRefreshDelay > 0 && OnMetaRefresh) OnMetaRefresh(this, FRefreshDelay, FRefreshURL);
 }
 
 void TPageViewer::LoadFromBuffer(const char* Buffer, int BuffSize) {
-    LoadFromSource([&](const TParseCallbacks& cb) {
-        return ParseHtmlBuffer(FSectionList, &FNameList, Buffer, std::max(0, BuffSize), cb);
+    LoadFromSource([&](TSectionList& list, TNameList* names, const TParseCallbacks& cb) {
+        return ParseHtmlBuffer(list, names, Buffer, std::max(0, BuffSize), cb);
     });
 }
 
 void TPageViewer::LoadStrings(const TStringList& Strings) {
-    LoadFromSource([&](const TParseCallbacks& cb) { return ParseHtmlStrings(FSectionList, &FNameList, Strings, cb); });
+    LoadFromSource([&](TSectionList& list, TNameList* names, const TParseCallbacks& cb) {
+        return ParseHtmlStrings(list, names, Strings, cb);
+    });
 }
 
 void TPageViewer::LoadFromStream(TStream& Stream) {
-    LoadFromSource([&](const TParseCallbacks& cb) { return ParseHtmlStream(FSectionList, &FNameList, Stream, cb); });
+    LoadFromSource([&](TSectionList& list, TNameList* names, const TParseCallbacks& cb) {
+        return ParseHtmlStream(list, names, Stream, cb);
+    });
 }
 
 bool TPageViewer::PositionTo(const std::string& Dest) {
-    std::string name = Dest;
-    if (!name.empty() && name[0] == '#') name.erase(0, 1);
-    name = UpperCase(name);
-    for (const auto& [anchor, block] : FNameList) {
-        if (anchor != name || !block) continue;
-        ScrollTo(block->Top);
-        SetHScroll(0);
-        return true;
-    }
-    return false;
+    int top = 0;
+    if (!FDocument.AnchorTop(Dest, top)) return false;
+    ScrollTo(top);
+    SetHScroll(0);
+    return true;
 }
 
 void TPageViewer::Clear() {
     if (FProcessing) return;
     FAnimationTimer.stop();
-    FSectionList.Clear();
-    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
-                             FDefBackground);
-    FNameList.clear();
+    FDocument.Reset();
     FBase.clear();
     FBaseTarget.clear();
     FTitle.clear();
@@ -308,7 +348,7 @@ void TPageViewer::Clear() {
     verticalScrollBar()->setRange(0, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FSectionList.SetScrollY(0);
+    FDocument.List.SetScrollY(0);
     FCaretPos = 0;
     FSelAnchor = -1;
     if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
@@ -317,17 +357,14 @@ void TPageViewer::Clear() {
 
 void TPageViewer::Reformat() {
     if (FProcessing) return;
-    SetProcessing(true);
-    try {
-        const TPositionCode code = GetPositionCode();
-        DoLayout();
-        SetPositionCode(code);
-    } catch (...) {
-        SetProcessing(false);
-        throw;
-    }
-    SetProcessing(false);
-    FPaintPanel->update();
+    TProcessingScope processing(*this);
+    LayoutKeepingPosition();
+}
+
+void TPageViewer::LayoutKeepingPosition() {
+    const TPositionCode code = GetPositionCode();
+    DoLayout();
+    SetPositionCode(code);
 }
 
 // ---- links and history --------------------------------------------------------------------
@@ -409,16 +446,7 @@ void TPageViewer::ClearHistory() {
 
 // ---- forms --------------------------------------------------------------------------------
 
-void TPageViewer::SetOnFormSubmit(TFormSubmitEvent e) {
-    OnFormSubmit = std::move(e);
-    if (OnFormSubmit)
-        FSectionList.SubmitEvent = [this](const std::string& a, const std::string& t, const std::string& en,
-                                          const std::string& m, std::unique_ptr<TStringList> r) {
-            FormSubmitCallback(a, t, en, m, std::move(r));
-        };
-    else
-        FSectionList.SubmitEvent = nullptr;
-}
+void TPageViewer::SetOnFormSubmit(TFormSubmitEvent e) { OnFormSubmit = std::move(e); }
 
 void TPageViewer::FormSubmitCallback(const std::string& Action, const std::string& Target, const std::string& EncType,
                                      const std::string& Method, std::unique_ptr<TStringList> Results) {
@@ -433,37 +461,28 @@ void TPageViewer::FormSubmitCallback(const std::string& Action, const std::strin
         this);
 }
 
-void TPageViewer::SetOnBitmapRequest(TGetBitmapEvent e) { FSectionList.OnBitmapRequest = std::move(e); }
-void TPageViewer::SetOnImageRequest(TGetImageEvent e) { FSectionList.OnImageRequest = std::move(e); }
+void TPageViewer::SetOnBitmapRequest(TGetBitmapEvent e) { FOnBitmapRequest = std::move(e); }
+void TPageViewer::SetOnImageRequest(TGetImageEvent e) { FOnImageRequest = std::move(e); }
 
 // ---- properties ---------------------------------------------------------------------------
 
 void TPageViewer::SetViewImages(bool value) {
-    if (value == FSectionList.ImagesShown) return;
-    FSectionList.ImagesShown = value;
+    if (value == FDocument.List.ImagesShown) return;
+    FDocument.List.ImagesShown = value;
     if (FProcessing) return;
     TBusyCursor busy;
-    SetProcessing(true);
-    try {
-        if (FSectionList.Count() > 0) {
-            FSectionList.BackgroundLoaded = false;
-            FSectionList.GetBackgroundImage();
-            const TPositionCode code = GetPositionCode();
-            DoLayout();
-            SetPositionCode(code);
-        }
-    } catch (...) {
-        SetProcessing(false);
-        throw;
+    TProcessingScope processing(*this);
+    if (FDocument.List.Count() > 0) {
+        FDocument.List.BackgroundLoaded = false;
+        FDocument.List.GetBackgroundImage();
+        LayoutKeepingPosition();
     }
-    SetProcessing(false);
-    FPaintPanel->update();
 }
 
 void TPageViewer::SetDefBackground(TColor value) {
     if (FProcessing) return;
-    FDefBackground = value;
-    FSectionList.ApplyBackground(value);
+    FDocument.Defaults.Background = value;
+    FDocument.List.ApplyBackground(value);
     FPaintPanel->update();
 }
 
@@ -480,47 +499,49 @@ void TPageViewer::SetHistoryMaxCount(int value) {
 }
 
 void TPageViewer::RefreshFontsAndReformat() {
-    FSectionList.SetDefaults(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor, FDefHotSpotColor,
-                             FSectionList.Background);
-    if (FSectionList.Count() > 0) Reformat();
+    // The fonts change; the background stays the page's own.
+    const TColor background = FDocument.List.Background;
+    FDocument.ApplyDefaults();
+    FDocument.List.ApplyBackground(background);
+    if (FDocument.List.Count() > 0) Reformat();
     FPaintPanel->update();
 }
 
 void TPageViewer::SetDefFontName(const std::string& value) {
-    if (FProcessing || AnsiSameText(value, FDefFontName)) return;
-    FDefFontName = value.substr(0, 33);
+    if (FProcessing || AnsiSameText(value, FDocument.Defaults.FontName)) return;
+    FDocument.Defaults.FontName = value.substr(0, 33);
     RefreshFontsAndReformat();
 }
 
 void TPageViewer::SetDefPreFontName(const std::string& value) {
-    if (FProcessing || AnsiSameText(value, FDefPreFontName)) return;
-    FDefPreFontName = value.substr(0, 33);
+    if (FProcessing || AnsiSameText(value, FDocument.Defaults.PreFontName)) return;
+    FDocument.Defaults.PreFontName = value.substr(0, 33);
     RefreshFontsAndReformat();
 }
 
 void TPageViewer::SetDefFontSize(int value) {
     if (FProcessing) return;
-    FDefFontSize = std::max(6, value);
+    FDocument.Defaults.FontSize = std::max(6, value);
     RefreshFontsAndReformat();
 }
 
 void TPageViewer::SetDefFontColor(TColor value) {
     if (FProcessing) return;
-    FDefFontColor = value;
-    FSectionList.FontColor = value;
+    FDocument.Defaults.FontColor = value;
+    FDocument.List.FontColor = value;
 }
 
 void TPageViewer::SetDefHotSpotColor(TColor value) {
     if (FProcessing) return;
-    FDefHotSpotColor = value;
-    FSectionList.HotSpotColor = value;
+    FDocument.Defaults.LinkColor = value;
+    FDocument.List.HotSpotColor = value;
     FPaintPanel->update();
 }
 
 void TPageViewer::SetCharSet(uint8_t value) {
     if (FProcessing) return;
     FCharSet = value;
-    FSectionList.Charset = value;
+    FDocument.List.Charset = value;
     RefreshFontsAndReformat();
 }
 
@@ -532,7 +553,7 @@ void TPageViewer::SetImageCacheCount(int value) {
 void TPageViewer::SetNoSelect(bool value) {
     FNoSelect = value;
     if (value) {
-        FSectionList.SelStart = FSectionList.SelEnd = -1;
+        FDocument.List.SelStart = FDocument.List.SelEnd = -1;
         FPaintPanel->update();
     }
 }
@@ -561,41 +582,44 @@ void TPageViewer::SetServerRoot(const std::string& value) {
     if (!FServerRoot.empty() && (FServerRoot.back() == '/' || FServerRoot.back() == '\\')) FServerRoot.pop_back();
 }
 
-int TPageViewer::SelLength() { return FSectionList.SelectionLength(); }
+int TPageViewer::SelLength() { return FDocument.List.SelectionLength(); }
 
 void TPageViewer::SetSelLength(int value) {
     if (value != 0) return;
-    FSectionList.SelEnd = FSectionList.SelStart;
+    FDocument.List.SelEnd = FDocument.List.SelStart;
     FPaintPanel->update();
 }
 
 // ---- layout and scroll bars ---------------------------------------------------------------
 
 void TPageViewer::DoLayout() {
-    FLayingOut = true;
+    // No paint while the document is half laid out.
+    struct TLayingOut {
+        bool& Flag;
+        explicit TLayingOut(bool& flag) : Flag(flag) { Flag = true; }
+        ~TLayingOut() { Flag = false; }
+    } layingOut(FLayingOut);
     FScrollWidth = 0;
     const int allowance = FBorderStyle == htNone ? 1 : 3;
-    int curs = 0;
+    const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    const int w = width() - (vertical ? BarSize() : 0) - allowance - 2 * FMarginWidth;
     try {
-        if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
-            const int w = width() - BarSize() - allowance - 2 * FMarginWidth;
-            FMaxVertical = FSectionList.DoLogic(FMeasurer, FMarginHeight, w, FScrollWidth, curs) + 2 * FMarginHeight;
-        } else {
-            const int w = width() - allowance - 2 * FMarginWidth;
-            FMaxVertical = FSectionList.DoLogic(FMeasurer, FMarginHeight, w, FScrollWidth, curs) + FMarginHeight;
-        }
-        DoScrollBars();
+        FMaxVertical = FDocument.Layout(FMeasurer, w, FMarginHeight) + (vertical ? 2 : 1) * FMarginHeight;
     } catch (...) {
-        FLayingOut = false;
+        // The document was emptied: nothing of it stays to be laid out or painted.
+        FMaxVertical = 0;
+        FScrollWidth = 0;
+        DoScrollBars();
         throw;
     }
-    FLayingOut = false;
+    FScrollWidth = FDocument.ScrollWidth;
+    DoScrollBars();
     FLastWidth = width();
     UpdateAnimationTimer();
 }
 
 void TPageViewer::UpdateAnimationTimer() {
-    if (!FSectionList.AnimatedImages.empty() && !FSectionList.Printing) {
+    if (!FDocument.List.AnimatedImages.empty() && !FDocument.List.Printing) {
         if (!FAnimationTimer.isActive()) FAnimationTimer.start();
     } else {
         FAnimationTimer.stop();
@@ -603,7 +627,7 @@ void TPageViewer::UpdateAnimationTimer() {
 }
 
 void TPageViewer::AnimationStep() {
-    FSectionList.AnimationStep([this](const TRect& r) { FPaintPanel->update(ToQRect(r)); });
+    FDocument.List.AnimationStep();
     UpdateAnimationTimer();
 }
 
@@ -628,7 +652,7 @@ void TPageViewer::DoScrollBars() {
     QScrollBar* v = verticalScrollBar();
     v->setPageStep(std::max(1, panelH - VSmallChange));
     v->setRange(0, std::max(0, FMaxVertical - panelH));
-    FSectionList.SetScrollY(v->value());
+    FDocument.List.SetScrollY(v->value());
 }
 
 int TPageViewer::Position() const { return verticalScrollBar()->value(); }
@@ -639,8 +663,8 @@ void TPageViewer::ScrollTo(int Y) {
     QScrollBar* v = verticalScrollBar();
     if (v->value() != Y) {
         v->setValue(Y);   // scrollContentsBy moves the picture
-    } else if (FSectionList.ScrollY != Y) {
-        FSectionList.SetScrollY(Y);
+    } else if (FDocument.List.ScrollY != Y) {
+        FDocument.List.SetScrollY(Y);
         FPaintPanel->update();
     }
 }
@@ -652,7 +676,7 @@ void TPageViewer::SetHScroll(int x) {
 }
 
 void TPageViewer::scrollContentsBy(int dx, int dy) {
-    FSectionList.SetScrollY(verticalScrollBar()->value());
+    FDocument.List.SetScrollY(verticalScrollBar()->value());
     // One line moves what is on the screen and paints only the uncovered strip.
     if (dx == 0 && std::abs(dy) == VSmallChange)
         FPaintPanel->scroll(0, dy);
@@ -663,17 +687,17 @@ void TPageViewer::scrollContentsBy(int dx, int dy) {
 TPositionCode TPageViewer::GetPositionCode() const {
     const int pos = Position();
     int top = 0;
-    for (int i = 0; i < FSectionList.Count(); ++i) {
-        const int h = FSectionList[i]->Height;
-        if (pos < top + h || i == FSectionList.Count() - 1) return TPositionCode{i, pos - top};
+    for (int i = 0; i < FDocument.List.Count(); ++i) {
+        const int h = FDocument.List[i]->Height;
+        if (pos < top + h || i == FDocument.List.Count() - 1) return TPositionCode{i, pos - top};
         top += h;
     }
     return TPositionCode{};
 }
 
 void TPageViewer::SetPositionCode(const TPositionCode& code) {
-    if (code.Index < 0 || code.Offset < 0 || code.Index >= FSectionList.Count()) return;
-    ScrollTo(FSectionList.SectionTop(code.Index) + code.Offset);
+    if (code.Index < 0 || code.Offset < 0 || code.Index >= FDocument.List.Count()) return;
+    ScrollTo(FDocument.List.SectionTop(code.Index) + code.Offset);
 }
 
 void TPageViewer::resizeEvent(QResizeEvent* e) {
@@ -701,11 +725,11 @@ QImage TPageViewer::PaintClip(const QRect& clip) {
     TQtCanvas canvas(painter, FMeasurer);
     // The page background, its tiles anchored at the document's origin.
     canvas.BrushStyle = bsSolid;
-    canvas.BrushColor = FSectionList.Background;
+    canvas.BrushColor = FDocument.List.Background;
     canvas.FillRect(FromQRect(clip));
-    if (FSectionList.ImagesShown) {
-        if (const QImage* bg = FSectionList.GetBackgroundImage(); bg && !bg->isNull())
-            canvas.TileImage(*bg, FromQRect(clip), TPoint{0, -FSectionList.ScrollY});
+    if (FDocument.List.ImagesShown) {
+        if (const QImage* bg = FDocument.List.GetBackgroundImage(); bg && !bg->isNull())
+            canvas.TileImage(*bg, FromQRect(clip), TPoint{0, -FDocument.List.ScrollY});
     }
     HTMLPaint(canvas, clip);
     UpdateAnimationTimer();
@@ -714,8 +738,8 @@ QImage TPageViewer::PaintClip(const QRect& clip) {
 
 void TPageViewer::HTMLPaint(TCanvas& canvas, const QRect& clip) {
     const TRect r{FMarginWidth, clip.top(), PanelWidth(), clip.bottom() + 1};
-    canvas.Font = TFontData{FDefFontName, FDefFontSize, FDefFontColor, 0, FCharSet};
-    FSectionList.Draw(canvas, r, FMarginWidth - HScrollPosition(), PanelWidth() - FMarginWidth, FMarginHeight);
+    canvas.Font = TFontData{FDocument.Defaults.FontName, FDocument.Defaults.FontSize, FDocument.Defaults.FontColor, 0, FCharSet};
+    FDocument.List.Draw(canvas, r, FMarginWidth - HScrollPosition(), PanelWidth() - FMarginWidth, FMarginHeight);
 }
 
 bool TPageViewer::viewportEvent(QEvent* e) {
@@ -769,13 +793,10 @@ void TPageViewer::HTMLMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, i
     FLeftButtonDown = true;
     FSelecting = true;
     FAutoScrollPoint = QPoint(X, Y);
-    int XR = 0, YR = 0, caretHt = 0;
-    TCell* cell = nullptr;
-    bool inText = false;
-    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    const int i = FDocument.PositionAt(FMeasurer, X, Y + Position());
     if (i < 0) return;
-    if (FSectionList.SelEnd > FSectionList.SelStart) FPaintPanel->update();
-    FSectionList.SelStart = FSectionList.SelEnd = i;
+    if (FDocument.List.SelEnd > FDocument.List.SelStart) FPaintPanel->update();
+    FDocument.List.SelStart = FDocument.List.SelEnd = i;
     FSelAnchor = i;
     FCaretPos = i;
 }
@@ -783,13 +804,10 @@ void TPageViewer::HTMLMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, i
 void TPageViewer::ExtendSelection(int X, int Y) {
     if (FNoSelect || !FSelecting || FSelAnchor < 0) return;
     Y = std::clamp(Y, 0, height());
-    int XR = 0, YR = 0, caretHt = 0;
-    TCell* cell = nullptr;
-    bool inText = false;
-    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    const int i = FDocument.PositionAt(FMeasurer, X, Y + Position());
     if (i < 0 || i == FCaretPos) return;
-    FSectionList.SelStart = std::min(i, FSelAnchor);
-    FSectionList.SelEnd = std::max(i, FSelAnchor);
+    FDocument.List.SelStart = std::min(i, FSelAnchor);
+    FDocument.List.SelEnd = std::max(i, FSelAnchor);
     FCaretPos = i;
     FPaintPanel->update();
 }
@@ -801,20 +819,17 @@ void TPageViewer::HTMLMouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers 
     std::string url, target;
     TImageObj* obj = nullptr;
     int IX = 0, IY = 0;
-    if (FSectionList.GetURL(FMeasurer, X, docY, link, control)) {
+    if (FDocument.LinkAt(FMeasurer, X, docY, link, control)) {
         SetWidgetCursor(FPaintPanel, crLinkHand);
         if (!control) {
             url = link.URL;
             target = link.Target;
         }
-    } else if ((OnImageClick || OnImageOver) && FSectionList.PtInObject(X, docY, obj, IX, IY) && obj) {
+    } else if ((OnImageClick || OnImageOver) && (obj = FDocument.ImageAt(X, docY, IX, IY)) != nullptr) {
         SetWidgetCursor(FPaintPanel, crArrow);
         if (OnImageOver) OnImageOver(this, obj, Shift, X, Y);
     } else {
-        int XR = 0, YR = 0, caretHt = 0;
-        TCell* cell = nullptr;
-        bool inText = false;
-        const int i = FSectionList.FindCursor(FMeasurer, X, docY, XR, YR, caretHt, cell, inText);
+        const int i = FDocument.PositionAt(FMeasurer, X, docY);
         SetWidgetCursor(FPaintPanel, i >= 0 ? crTextCursor : crArrow);
     }
     if (url != FURL) {
@@ -852,7 +867,7 @@ void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
     if (OnImageClick || OnRightClick) {
         TImageObj* obj = nullptr;
         int IX = 0, IY = 0;
-        const bool overImage = FSectionList.PtInObject(X, docY, obj, IX, IY) && obj;
+        const bool overImage = (obj = FDocument.ImageAt(X, docY, IX, IY)) != nullptr;
         if (overImage && OnImageClick) OnImageClick(this, obj, Button, Shift, X, Y);
         if (Button == Qt::RightButton && OnRightClick) {
             TRightClickParameters params;
@@ -863,7 +878,7 @@ void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
             }
             TUrlTarget link;
             TFormControlObj* control = nullptr;
-            if (FSectionList.GetURL(FMeasurer, X, docY, link, control) && !control) {
+            if (FDocument.LinkAt(FMeasurer, X, docY, link, control) && !control) {
                 params.URL = link.URL;
                 params.Target = link.Target;
             }
@@ -877,10 +892,10 @@ void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
     FAutoScrollTimer.stop();
     const bool wasDown = FLeftButtonDown;
     FLeftButtonDown = false;
-    if (!wasDown || FSectionList.SelEnd > FSectionList.SelStart) return;
+    if (!wasDown || FDocument.List.SelEnd > FDocument.List.SelStart) return;
     TUrlTarget link;
     TFormControlObj* control = nullptr;
-    if (!FSectionList.GetURL(FMeasurer, X, docY, link, control)) return;
+    if (!FDocument.LinkAt(FMeasurer, X, docY, link, control)) return;
     if (control) return;   // a form control's own click action belongs to the control
     FURL = link.URL;
     FTarget = link.Target;
@@ -890,21 +905,18 @@ void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
 
 void TPageViewer::HTMLDoubleClick(int X, int Y) {
     if (FNoSelect || FProcessing || FHotSpotClickPending) return;
-    int XR = 0, YR = 0, caretHt = 0;
-    TCell* cell = nullptr;
-    bool inText = false;
-    const int i = FSectionList.FindCursor(FMeasurer, X, Y + Position(), XR, YR, caretHt, cell, inText);
+    const int i = FDocument.PositionAt(FMeasurer, X, Y + Position());
     if (i < 0) return;
     FCaretPos = i;
     char ch = 0;
     TSectionBase* obj = nullptr;
-    if (!FSectionList.GetChAtPos(i, ch, obj) || !IsWordChar(ch)) return;
+    if (!FDocument.List.GetChAtPos(i, ch, obj) || !IsWordChar(ch)) return;
     TSectionBase* const line = obj;
     int start = i, end = i + 1;
-    while (start > 0 && FSectionList.GetChAtPos(start - 1, ch, obj) && obj == line && IsWordChar(ch)) --start;
-    while (FSectionList.GetChAtPos(end, ch, obj) && obj == line && IsWordChar(ch)) ++end;
-    FSectionList.SelStart = start;
-    FSectionList.SelEnd = end;
+    while (start > 0 && FDocument.List.GetChAtPos(start - 1, ch, obj) && obj == line && IsWordChar(ch)) --start;
+    while (FDocument.List.GetChAtPos(end, ch, obj) && obj == line && IsWordChar(ch)) ++end;
+    FDocument.List.SelStart = start;
+    FDocument.List.SelEnd = end;
     FSelAnchor = start;
     FCaretPos = end;
     FPaintPanel->update();

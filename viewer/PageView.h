@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "HtmlParser.h"
+#include "PageDocument.h"
 #include "PageSubs.h"
 #include "QtCanvas.h"
 #include "platform/Classes.h"
@@ -135,23 +136,23 @@ public:
     int ScrollWidth() const { return FScrollWidth; }
 
     // ---- properties ----
-    bool ViewImages() const { return FSectionList.ImagesShown; }
+    bool ViewImages() const { return FDocument.List.ImagesShown; }
     void SetViewImages(bool value);
-    TColor DefBackground() const { return FDefBackground; }
+    TColor DefBackground() const { return FDocument.Defaults.Background; }
     void SetDefBackground(TColor value);
     THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(THTMLBorderStyle value);
     int HistoryMaxCount() const { return FHistoryMaxCount; }
     void SetHistoryMaxCount(int value);
-    const std::string& DefFontName() const { return FDefFontName; }
+    const std::string& DefFontName() const { return FDocument.Defaults.FontName; }
     void SetDefFontName(const std::string& value);
-    const std::string& DefPreFontName() const { return FDefPreFontName; }
+    const std::string& DefPreFontName() const { return FDocument.Defaults.PreFontName; }
     void SetDefPreFontName(const std::string& value);
-    int DefFontSize() const { return FDefFontSize; }
+    int DefFontSize() const { return FDocument.Defaults.FontSize; }
     void SetDefFontSize(int value);
-    TColor DefFontColor() const { return FDefFontColor; }
+    TColor DefFontColor() const { return FDocument.Defaults.FontColor; }
     void SetDefFontColor(TColor value);
-    TColor DefHotSpotColor() const { return FDefHotSpotColor; }
+    TColor DefHotSpotColor() const { return FDocument.Defaults.LinkColor; }
     void SetDefHotSpotColor(TColor value);
     uint8_t CharSet() const { return FCharSet; }
     void SetCharSet(uint8_t value);
@@ -177,7 +178,7 @@ public:
     const std::string& URL() const { return FURL; }
     const std::string& Target() const { return FTarget; }
     uint8_t FileType() const { return FFileType; }
-    int SelStart() const { return FSectionList.SelStart; }
+    int SelStart() const { return FDocument.List.SelStart; }
     int SelLength();
     void SetSelLength(int value);
     int CaretPos() const { return FCaretPos; }
@@ -189,8 +190,9 @@ public:
     const std::vector<TPositionRec>& PositionHistory() const { return FPositionHistory; }
     int HistoryIndex() const { return FHistoryIndex; }
 
-    // The document model and the measurer it is laid out with.
-    TSectionList& SectionList() { return FSectionList; }
+    // The document and the measurer it is laid out with.
+    TPageDocument& Document() { return FDocument; }
+    TSectionList& SectionList() { return FDocument.List; }
     TQtTextMeasurer& Measurer() { return FMeasurer; }
     TPaintPanel* PaintPanel() const { return FPaintPanel; }
     int PanelWidth() const;
@@ -246,13 +248,18 @@ protected:
 
 private:
     friend class TPaintPanel;
+    class THost;
+    class TProcessingScope;
     void LoadFile(const std::string& Name, uint8_t Kind);
     // Loads a file of the given kind and records the page it replaces in the history.
     void LoadWithHistory(const std::string& FileName, uint8_t Type);
     // The common part of the buffer, strings and stream loads.
-    void LoadFromSource(const std::function<TParseResult(const TParseCallbacks&)>& parse);
+    void LoadFromSource(const std::function<TParseResult(TSectionList&, TNameList*, const TParseCallbacks&)>& read);
+    // Empties the document for a load; the loads then read into FDocument.
     void PrepareLoad();
     void AfterLoad(const TParseResult& r);
+    // Lays out again for the width, keeping the position.
+    void LayoutKeepingPosition();
     TParseCallbacks Callbacks();
     void MetaCallback(TObject* Sender, const std::string& HttpEq, const std::string& Name, const std::string& Content);
     void AddToHistory(const std::string& OldFile, const std::string& OldTitle, uint8_t OldType,
@@ -273,9 +280,11 @@ private:
                             const std::string& Method, std::unique_ptr<TStringList> Results);
 
     TQtTextMeasurer FMeasurer;
-    TSectionList FSectionList;
-    TPaintPanel* FPaintPanel;
-    TNameList FNameList;
+    TPaintPanel* FPaintPanel = nullptr;   // set in the constructor's body
+    std::unique_ptr<THost> FHost;         // before the document, which refers to it
+    TPageDocument FDocument;
+    TGetBitmapEvent FOnBitmapRequest;
+    TGetImageEvent FOnImageRequest;
     std::string FTitle, FURL, FTarget, FBase, FBaseEx, FBaseTarget, FCurrentFile, FServerRoot;
     uint8_t FFileType = ftHTML;
     TStringList FHistory, FTitleHistory;
@@ -297,12 +306,6 @@ private:
 
     TScrollStyle FScrollBars = ssBoth;
     THTMLBorderStyle FBorderStyle = htFocused;
-    TColor FDefBackground = clBtnFace;
-    TColor FDefFontColor = clBtnText;
-    TColor FDefHotSpotColor = 0x00FF0000;
-    int FDefFontSize = 12;
-    std::string FDefFontName = "Times New Roman";
-    std::string FDefPreFontName = "Courier New";
     int FImageCacheCount = 5;
     int FMarginHeight = 5, FMarginWidth = 10;
     uint8_t FCharSet = 1;

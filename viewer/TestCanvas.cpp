@@ -1,5 +1,6 @@
 #include "TestCanvas.h"
 
+#include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 void TFixedTextMeasurer::Build(const TFontData& font, TFontMeasures& out) {
@@ -60,3 +61,27 @@ void TRecordingCanvas::TileImage(const QImage& image, const TRect& area, TPoint 
                     Fmt(" origin=%d,%d", origin.X, origin.Y));
 }
 void TRecordingCanvas::SetClipRect(const TRect* clip) { Calls.push_back(clip ? "Clip " + R(*clip) : "Clip none"); }
+
+void TRecordingPageHost::BitmapRequest(const std::string& src, std::shared_ptr<QImage>& bitmap, TColor& color) {
+    Calls.push_back("BitmapRequest \"" + src + "\"");
+    if (Bitmaps) Bitmaps(src, bitmap, color);
+}
+void TRecordingPageHost::ImageRequest(const std::string& src, TStream*& stream) {
+    Calls.push_back("ImageRequest \"" + src + "\"");
+    if (Streams) Streams(src, stream);
+}
+std::string TRecordingPageHost::ExpandFilename(const std::string& name) {
+    Calls.push_back("ExpandFilename \"" + name + "\"");
+    return Paths ? Paths(name) : name;
+}
+void TRecordingPageHost::FormSubmit(const std::string& action, const std::string& target, const std::string& encType,
+                                    const std::string& method, std::unique_ptr<TStringList> results) {
+    std::string values;
+    for (int i = 0; results && i < results->Count(); ++i) values += (i ? "&" : "") + (*results)[i];
+    Calls.push_back("FormSubmit \"" + action + "\" \"" + target + "\" \"" + encType + "\" \"" + method + "\" " +
+                    values);
+}
+void TRecordingPageHost::Invalidate(const TRect& rect) { Calls.push_back("Invalidate " + R(rect)); }
+void TRecordingPageHost::InvalidateAll() { Calls.push_back("InvalidateAll"); }
+void TRecordingPageHost::ShowControl(TFormControlObj&, const TRect& rect) { Calls.push_back("ShowControl " + R(rect)); }
+void TRecordingPageHost::HideControls() { Calls.push_back("HideControls"); }

@@ -1,10 +1,13 @@
 #pragma once
 // Canvas and measurer for tests and benchmarks: exact, machine-independent figures.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Canvas.h"
+#include "PageHost.h"
 
 // Fixed metrics. A font of Size s has every character CharWidth(s) = max(1, s / 2) pixels wide
 // (bold adds one pixel), Height s, Descent s / 4, Ascent the rest, no external leading and no
@@ -40,4 +43,27 @@ public:
 private:
     std::string Pen() const;
     std::string Brush() const;
+};
+
+// A page host that keeps one line per call, for example
+//   BitmapRequest "a.gif"    Invalidate 0,0,10,10    FormSubmit "go.cgi" "" "" "POST" a=1&b=2
+// and answers from the functions set (none set: no pictures, names unchanged).
+class TRecordingPageHost : public TPageHost {
+public:
+    std::vector<std::string> Calls;
+    std::function<void(const std::string& src, std::shared_ptr<QImage>& bitmap, TColor& color)> Bitmaps;
+    std::function<void(const std::string& src, TStream*& stream)> Streams;
+    std::function<std::string(const std::string& name)> Paths;
+
+    bool GivesBitmaps() const override { return bool(Bitmaps); }
+    void BitmapRequest(const std::string& src, std::shared_ptr<QImage>& bitmap, TColor& color) override;
+    bool GivesImageStreams() const override { return bool(Streams); }
+    void ImageRequest(const std::string& src, TStream*& stream) override;
+    std::string ExpandFilename(const std::string& name) override;
+    void FormSubmit(const std::string& action, const std::string& target, const std::string& encType,
+                    const std::string& method, std::unique_ptr<TStringList> results) override;
+    void Invalidate(const TRect& rect) override;
+    void InvalidateAll() override;
+    void ShowControl(TFormControlObj& control, const TRect& rect) override;
+    void HideControls() override;
 };

@@ -1,5 +1,9 @@
-// Parse plus layout of a generated page of headings, paragraphs, lists and links, with fixed
-// text metrics, at one width; the same page through litehtml as the peer.
+// Parse plus layout of generated pages with fixed text metrics at one width; the same pages
+// through litehtml as the peer. The pages: headings, paragraphs, lists and links ("text");
+// lists nested and left again with PRE blocks between ("lists", where cost used to grow with
+// the square of the page); one table nested 8 deep ("nested", where cost used to double with
+// each level); and running text full of character names, numeric references and UTF-8
+// ("entities").
 //
 // Page sizes in KB come from VELMORA_BENCH_PAGES (for example "100,1000"); the default is 100
 // and 1000 in a release build and 8 in a debug build (the quick run under the sanitizers).
@@ -13,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/HtmlParser.h"
+#include "viewer/PageDocument.h"
 #include "viewer/TestCanvas.h"
 
 #ifdef VELMORA_HAVE_LITEHTML
@@ -57,14 +61,45 @@ std::string MakePage(size_t bytes) {
     return s + "</body></html>\n";
 }
 
+// Lists three deep, left again, with a PRE block after every few.
+std::string MakeListsPage(size_t bytes) {
+    std::string s = "<html><body>\n";
+    for (int n = 0; s.size() < bytes; ++n) {
+        s += "<ul><li>item " + std::to_string(n) + " of the outer list<ol><li>first inner<li>second inner";
+        s += "<ul><li>deepest item with a few words</ul></ol><li>outer again</ul>\n";
+        if (n % 4 == 0) s += "<pre>  int x = " + std::to_string(n) + ";\n  return x * 2;\n</pre>\n";
+    }
+    return s + "</body></html>\n";
+}
+
+// One table nested 8 deep, each level a text cell beside the next level (a page's layout
+// grid); its size does not grow with the page sizes asked for.
+std::string MakeNestedPage() {
+    std::string s = "<html><body>\n";
+    for (int d = 0; d < 8; ++d)
+        s += "<table border=1><tr><td>level " + std::to_string(d) + " left cell<td>";
+    s += "the innermost cell with some words in it";
+    for (int d = 0; d < 8; ++d) s += "</table>";
+    return s + "\n</body></html>\n";
+}
+
+// Running text with character names, numeric references and UTF-8 characters.
+std::string MakeEntitiesPage(size_t bytes) {
+    std::string s = "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    while (s.size() < bytes) {
+        s += "<p>Caf\xC3\xA9 &ndash; na\xC3\xAFve &ldquo;quoted&rdquo; text &mdash; 5 &gt; 3 &amp; "
+             "&#x3C;tag&#x3E; &euro;10 &bull; &copy; 2026 \xE2\x80\x94 \xC3\x9C" "ber &hellip; &alpha;&beta; "
+             "&#8217;s &nbsp;end\n";
+    }
+    return s + "</body></html>\n";
+}
+
 int OursParseAndLayout(const std::string& page) {
     static TFixedTextMeasurer measurer;
-    TSectionList list;
-    list.ImagesShown = false;
-    TNameList names;
-    ParseHtmlBuffer(list, &names, page.data(), static_cast<int>(page.size()), TParseCallbacks());
-    int sw = 0, curs = 0;
-    return list.DoLogic(measurer, 0, kWidth, sw, curs);
+    TPageDocument doc;
+    doc.List.ImagesShown = false;
+    doc.LoadText(page);
+    return doc.Layout(measurer, kWidth);
 }
 
 #ifdef VELMORA_HAVE_LITEHTML
@@ -132,8 +167,12 @@ public:
 
 // Our own minimal user-agent sheet for the peer: the block elements the pages use.
 const char* const kPeerSheet =
-    "html, body, div, p, h1, h2, h3, ul, ol, li { display: block; }"
-    "head, title, script, style { display: none; }"
+    "html, body, div, p, h1, h2, h3, ul, ol, li, pre { display: block; }"
+    "head, title, script, style, meta { display: none; }"
+    "pre { white-space: pre; font-family: monospace; margin-top: 1em; margin-bottom: 1em; }"
+    "ol { margin-top: 1em; margin-bottom: 1em; padding-left: 40px; }"
+    "table { display: table; border-spacing: 2px; } tr { display: table-row; }"
+    "td, th { display: table-cell; padding: 1px; }"
     "body { margin: 8px; }"
     "p { margin-top: 1em; margin-bottom: 1em; }"
     "h2 { font-size: 1.5em; font-weight: bold; margin-top: 0.8em; margin-bottom: 0.8em; }"
@@ -194,23 +233,37 @@ double MedianMs(int (*fn)(const std::string&), const std::string& page, int runs
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::pair<size_t, std::string>> pages;
-    for (size_t kb : PageSizesKB()) pages.emplace_back(kb, MakePage(kb * 1024));
-    for (const auto& [kb, page] : pages) {
-        const std::string* p = &page;
-        benchmark::RegisterBenchmark(("ours/" + std::to_string(kb) + "KB").c_str(),
+    struct TPage {
+        std::string Name;
+        size_t KB;
+        std::string Text;
+        bool Peer = true;   // the peer lays out nested tables in no time we could wait for (> 100 s)
+    };
+    std::vector<TPage> pages;
+    pages.push_back({"nested", 1, MakeNestedPage(), false});
+    for (size_t kb : PageSizesKB()) {
+        pages.push_back({"text", kb, MakePage(kb * 1024)});
+        pages.push_back({"lists", kb, MakeListsPage(kb * 1024)});
+        pages.push_back({"entities", kb, MakeEntitiesPage(kb * 1024)});
+    }
+    for (const auto& page : pages) {
+        const std::string* p = &page.Text;
+        const std::string label = page.Name + "/" + std::to_string(page.KB) + "KB";
+        benchmark::RegisterBenchmark(("ours/" + label).c_str(),
                                      [p](benchmark::State& st) {
                                          for (auto _ : st) benchmark::DoNotOptimize(OursParseAndLayout(*p));
                                          st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
                                      })
             ->Unit(benchmark::kMillisecond);
 #ifdef VELMORA_HAVE_LITEHTML
-        benchmark::RegisterBenchmark(("peer-litehtml/" + std::to_string(kb) + "KB").c_str(),
-                                     [p](benchmark::State& st) {
-                                         for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
-                                         st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        if (page.Peer) {
+            benchmark::RegisterBenchmark(("peer-litehtml/" + label).c_str(),
+                                         [p](benchmark::State& st) {
+                                             for (auto _ : st) benchmark::DoNotOptimize(PeerParseAndLayout(*p));
+                                             st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(p->size()));
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
 #endif
     }
     benchmark::Initialize(&argc, argv);
@@ -218,14 +271,19 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nparse + layout at width %d, median of runs:\n", kWidth);
-    for (const auto& [kb, page] : pages) {
-        const int runs = kb >= 500 ? 3 : 7;
-        const double ours = MedianMs(&OursParseAndLayout, page, runs);
+    for (const auto& page : pages) {
+        const int runs = page.KB >= 500 ? 3 : 7;
+        const double ours = MedianMs(&OursParseAndLayout, page.Text, runs);
 #ifdef VELMORA_HAVE_LITEHTML
-        const double peer = MedianMs(&PeerParseAndLayout, page, runs);
-        std::printf("  %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", kb, ours, peer, ours / peer);
+        if (!page.Peer) {
+            std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml not run (over 100 s)\n", page.Name.c_str(), page.KB, ours);
+            continue;
+        }
+        const double peer = MedianMs(&PeerParseAndLayout, page.Text, runs);
+        std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", page.Name.c_str(), page.KB,
+                    ours, peer, ours / peer);
 #else
-        std::printf("  %5zu KB: ours %8.2f ms   (litehtml not found)\n", kb, ours);
+        std::printf("  %-8s %5zu KB: ours %8.2f ms   (litehtml not found)\n", page.Name.c_str(), page.KB, ours);
 #endif
     }
     return 0;

@@ -1,10 +1,13 @@
-// Feeds bytes to the HTML reader and parser and lays the result out with fixed metrics. Any
-// input must end in a document, the reader's parse error or the table error, never a fault.
+// Feeds bytes to the HTML reader and parser and lays the result out with fixed metrics at two
+// widths and back, as a window being resized would. Any input must end in a document, the
+// reader's parse error or the table error, never a fault; after an error the page goes on being
+// laid out.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/SysUtils.h"
-#include "viewer/HtmlParser.h"
+#include "HtmlFuzzOptions.h"
+#include "viewer/PageDocument.h"
 #include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"
 
@@ -22,10 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const EParseError&) {
     }
-    // The whole road: parse, lay out at two widths, query.
-    TSectionList list;
-    list.ImagesShown = false;
-    TNameList names;
+    // The whole road: parse, lay out at two widths and back, query.
+    TPageDocument doc;
+    doc.List.ImagesShown = false;
     TParseCallbacks cb;
     const std::string included = "<b>inc</b>";
     cb.Include = [&](TObject*, const std::string&, std::unique_ptr<TStringList>, const char*& buf, int& len) {
@@ -34,24 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     cb.Script = [](TObject*, const std::string&, const std::string&) {};
     try {
-        ParseHtmlBuffer(list, &names, text, length, cb);
+        doc.LoadText(text, length, cb);
     } catch (const EParseError&) {
     }
     TFixedTextMeasurer m;
-    try {
-        for (int width : {300, 7}) {
-            int sw = 0, curs = 0;
-            list.DoLogic(m, 0, width, sw, curs);
+    for (int width : {300, 7, 300}) {
+        try {
+            doc.Layout(m, width);
+            int mn, mx;
+            doc.List.MinMaxWidth(m, mn, mx);
+        } catch (const EProcessError&) {   // a table of more than 30 columns
         }
-        int mn, mx;
-        list.MinMaxWidth(m, mn, mx);
-    } catch (const EProcessError&) {   // a table of more than 30 columns
-        return 0;
     }
-    list.FindString(0, "a", false);
-    list.SelStart = 0;
-    list.SelEnd = 1000000;
-    list.SelectionLength();
-    (void)DumpSections(list, true);
+    doc.List.FindString(0, "a", false);
+    doc.List.SelStart = 0;
+    doc.List.SelEnd = 1000000;
+    doc.List.SelectionLength();
+    (void)DumpSections(doc.List, true);
     return 0;
 }

@@ -1,53 +1,53 @@
-// Feeds bytes to the reader, the parser and the layout of a whole page at a fixed width, then
-// paints it and asks it about points. Tables are the point: spans, widths, captions, nesting.
-// Any input must end in a document, the reader's parse error or the table error, never a fault.
+// Feeds bytes to the reader, the parser and the layout of a whole page, then paints it and asks
+// it about points, at three widths in turn as a window being resized would. Tables are the
+// point: spans, widths, captions, nesting. Any input must end in a document, the reader's parse
+// error or the table error, never a fault; after an error the page goes on being laid out.
 #include <cstddef>
 #include <cstdint>
 
-#include "viewer/HtmlParser.h"
+#include "HtmlFuzzOptions.h"
+#include "viewer/PageDocument.h"
 #include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TSectionList list;
-    list.ImagesShown = false;
-    list.SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-    TNameList names;
+    TPageDefaults defaults;
+    defaults.FontColor = clBlack;
+    defaults.LinkColor = clBlue;
+    defaults.Background = clWhite;
+    TPageDocument doc(nullptr, defaults);
+    doc.List.ImagesShown = false;
     TParseCallbacks cb;
     cb.Script = [](TObject*, const std::string&, const std::string&) {};
     try {
-        ParseHtmlBuffer(list, &names, reinterpret_cast<const char*>(data), static_cast<int>(size), cb);
+        doc.LoadText(reinterpret_cast<const char*>(data), static_cast<int>(size), cb);
     } catch (const EParseError&) {
     }
     TFixedTextMeasurer m;
-    int height = 0;
-    try {
-        int sw = 0, curs = 0;
-        height = list.DoLogic(m, 0, 400, sw, curs);
-        int mn, mx;
-        list.MinMaxWidth(m, mn, mx);
-    } catch (const EProcessError&) {
-        return 0;
-    }
-    TRecordingCanvas canvas(m);
-    list.Draw(canvas, TRect{0, 0, 400, 600}, 0, 400, 0);
-    for (int y = 0; y < height && y < 2000; y += 7)
-        for (int x = 0; x < 420; x += 13) {
-            TUrlTarget url;
-            TFormControlObj* ctl = nullptr;
-            list.GetURL(m, x, y, url, ctl);
-            TImageObj* obj = nullptr;
-            int ix, iy;
-            list.PtInObject(x, y, obj, ix, iy);
-            int xr, yr, ht;
-            TCell* cell = nullptr;
-            bool inText = false;
-            list.FindCursor(m, x, y, xr, yr, ht, cell, inText);
+    for (int width : {400, 90, 400}) {
+        try {
+            doc.Layout(m, width);
+            int mn, mx;
+            doc.List.MinMaxWidth(m, mn, mx);
+        } catch (const EProcessError&) {
+            continue;   // the next width lays out again
         }
-    list.FindString(0, "a", false);
-    list.SelStart = 0;
-    list.SelEnd = 1000000;
-    list.SelectionLength();
-    (void)DumpSections(list, true);
+        TRecordingCanvas canvas(m);
+        doc.Paint(canvas, TRect{0, 0, width, 600}, 0, width, 0);
+        for (int y = 0; y < doc.Height && y < 2000; y += 7)
+            for (int x = 0; x < width + 20; x += 13) {
+                TUrlTarget url;
+                TFormControlObj* ctl = nullptr;
+                doc.LinkAt(m, x, y, url, ctl);
+                int ix, iy;
+                doc.ImageAt(x, y, ix, iy);
+                doc.PositionAt(m, x, y);
+            }
+    }
+    doc.List.FindString(0, "a", false);
+    doc.List.SelStart = 0;
+    doc.List.SelEnd = 1000000;
+    doc.List.SelectionLength();
+    (void)DumpSections(doc.List, true);
     return 0;
 }

@@ -14,7 +14,7 @@
 
 #include "AppFixture.h"
 #include "app/Childwin.h"
-#include "app/PreviewRenderer.h"
+#include "viewer/PreviewRenderer.h"
 #include "app/StatusLine.h"
 #include "engine/VeEditP.h"
 #include "platform/Application.h"

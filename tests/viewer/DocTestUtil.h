@@ -3,26 +3,29 @@
 
 #include <string>
 
-#include "viewer/HtmlParser.h"
+#include "viewer/PageDocument.h"
 #include "viewer/TestCanvas.h"
 
-struct TTestDoc {
+inline TPageDefaults TestDefaults() {
+    TPageDefaults d;
+    d.FontColor = clBlack;
+    d.LinkColor = clBlue;
+    d.Background = clWhite;
+    return d;
+}
+
+struct TTestDoc : TPageDocument {
     TFixedTextMeasurer M;
-    TSectionList List;
-    TNameList Names;
-    TParseResult Result;
-    int ScrollWidth = 0;
     int DocHeight = 0;
 
-    explicit TTestDoc(const std::string& html, TParseCallbacks cb = TParseCallbacks()) {
+    explicit TTestDoc(const std::string& html, TParseCallbacks cb = TParseCallbacks(), TPageHost* host = nullptr)
+        : TPageDocument(host, TestDefaults()) {
         List.ImagesShown = false;
-        List.SetDefaults("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-        Result = ParseHtmlBuffer(List, &Names, html.data(), static_cast<int>(html.size()), cb);
+        LoadText(html, cb);
     }
     std::string Tree() const { return DumpSections(List, false); }
     std::string Layout(int width) {
-        int curs = 0;
-        DocHeight = List.DoLogic(M, 0, width, ScrollWidth, curs);
+        DocHeight = TPageDocument::Layout(M, width);
         return DumpSections(List, true);
     }
 };

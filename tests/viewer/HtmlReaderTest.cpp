@@ -31,6 +31,23 @@ std::string Symbols(const std::string& html) {
     return Describe(r);
 }
 
+// The same symbols from html read through a stream and through a file.
+void ExpectFromStreamAndFile(const std::string& html, const std::string& expected) {
+    TMemoryStream stream(html);
+    stream.SetPosition(17);  // the reader starts at the stream's beginning
+    THtmlReader rm;
+    rm.SetSourceStream(stream);
+    rm.Start();
+    EXPECT_EQ(Describe(rm), expected) << "stream";
+
+    TTempDir dir;
+    dir.Write("page.htm", html);
+    THtmlReader rf;
+    rf.SetSourceFile(dir.File("page.htm"));
+    rf.Start();
+    EXPECT_EQ(Describe(rf), expected) << "file";
+}
+
 struct Case {
     const char* Name;
     const char* Input;
@@ -41,13 +58,22 @@ const Case kCases[] = {
     {"numeric reference 9 gives a blank", "a&#9;b", "Text[a] Text[ ] Text[b]"},
     {"numeric reference 10 gives a line feed", "&#10;", "Text[\n]"},
     {"numeric reference 8 stays text with its semicolon", "&#8;", "Text[&#8;]"},
-    {"numeric reference 256 stays text", "&#256;x", "Text[&#256;] Text[x]"},
+    {"numeric reference 256 has no character here: the replacement mark", "&#256;x", "Text[?] Text[x]"},
+    {"numeric reference 8212 is the dash", "&#8212;", "Text[\x97]"},
+    {"hexadecimal references", "&#x3C;&#X41;&#x20AC;", "Text[<] Text[A] Text[\x80]"},
+    {"numeric reference 13 gives a blank", "a&#13;b", "Text[a] Text[ ] Text[b]"},
+    {"hexadecimal without digits stays text", "&#x;", "Text[&#x;]"},
+    {"named characters beyond Latin-1", "&rsquo;&bull;&mdash;&ldquo;&euro;&trade;",
+     "Text[\x92] Text[\x95] Text[\x97] Text[\x93] Text[\x80] Text[\x99]"},
+    {"a named character Windows-1252 lacks: the replacement mark", "&alpha;&thetasym;", "Text[?] Text[?]"},
+    {"a bare greater-than in running text is text", "EXPLICIT > 1", "Text[EXPLICIT > 1]"},
     {"six digits stay text and the rest is ordinary text", "&#123456;", "Text[&#123456] Text[;]"},
     {"copy gives its character", "&copy;", "Text[\xA9]"},
     {"COPY in capitals stays text", "&COPY;", "Text[&COPY;]"},
     {"amp without semicolon gives an ampersand", "&amp x", "Text[&] Text[ x]"},
     {"ampersand and semicolon stay as written", "&;", "Text[&] Text[;]"},
-    {"seven letters make the reference text", "&abcdefg;", "Text[&abcdefg] Text[;]"},
+    {"an unknown name stays as written", "&abcdefg;", "Text[&abcdefg;]"},
+    {"nine letters make the reference text", "&abcdefghi;", "Text[&abcdefghi] Text[;]"},
     {"less-than and blank is text", "< b", "Text[<] Text[ b]"},
     {"less-than and digit is text", "<3", "Text[<] Text[3]"},
     {"end forms of LI and BR are unknown", "</LI></br>", "UnknownTag UnknownTag"},
@@ -69,7 +95,7 @@ const Case kCases[] = {
     {"three blanks and a line break give one blank", "a   \r\n b", "Text[a b]"},
     {"CR, LF, CR LF and LF CR each fold", "a\rb\nc\r\nd\n\re", "Text[a b c d e]"},
     {"char 26 ends the document", "ab\x1A" "cd", "Text[ab]"},
-    {"a lone > is another character", "a>b", "Text[a] OtherChar[>] Text[b]"},
+    {"a lone > is text", "a>b", "Text[a>b]"},
 };
 
 }  // namespace
@@ -137,19 +163,7 @@ TEST(HtmlReader, AllFiveSourcesGiveTheSameSymbolsAcrossTheChunkEdge) {
     rs.Start();
     EXPECT_EQ(Describe(rs), expected) << "strings";
 
-    TMemoryStream stream(html);
-    stream.SetPosition(17);  // the reader starts at the stream's beginning
-    THtmlReader rm;
-    rm.SetSourceStream(stream);
-    rm.Start();
-    EXPECT_EQ(Describe(rm), expected) << "stream";
-
-    TTempDir dir;
-    dir.Write("page.htm", html);
-    THtmlReader rf;
-    rf.SetSourceFile(dir.File("page.htm"));
-    rf.Start();
-    EXPECT_EQ(Describe(rf), expected) << "file";
+    ExpectFromStreamAndFile(html, expected);
 
     const std::string wrapper = "<!--#include file=\"page.htm\" -->";
     THtmlReader ri;
@@ -262,4 +276,39 @@ TEST(ColorFromString, NamesAndHexadecimal) {
         EXPECT_FALSE(ColorFromString(s, c)) << s;
         EXPECT_EQ(c, 12345) << s;
     }
+}
+
+TEST(HtmlReader, Utf8PagesAreShownInTheProgramsCharacters) {
+    struct {
+        const char* Name;
+        std::string Input;
+        const char* Expected;
+    } cases[] = {
+        {"undeclared, valid, with multi-byte characters", "caf\xC3\xA9 \xE2\x80\x94 \xCE\xB1", "Text[caf\xE9 \x97 ?]"},
+        {"a byte-order mark, dropped", "\xEF\xBB\xBFx\xC2\xA0y", "Text[x\xA0y]"},
+        {"declared in a meta tag, a stray byte kept as it is",
+         "<meta charset=\"utf-8\">\xC3\xA9\xE9", "Text[\xE9\xE9]"},
+        {"not valid UTF-8: the bytes are the page's own", "caf\xE9 \xC3", "Text[caf\xE9 \xC3]"},
+        {"another character set declared", "<meta http-equiv=content-type content=\"text/html; charset=iso-8859-1\">\xC3\xA9",
+         "Text[\xC3\xA9]"},
+        {"plain ASCII", "abc", "Text[abc]"},
+    };
+    for (const auto& c : cases) {
+        std::string got = Symbols(c.Input);
+        const size_t text = got.find("Text[");
+        EXPECT_EQ(text == std::string::npos ? got : got.substr(text), c.Expected) << c.Name;
+    }
+}
+
+TEST(HtmlReader, NumbersAreHeldToThePageRange) {
+    EXPECT_EQ(Symbols("<table width=2147483647>"), "TABLE{WIDTH=2147483647#1000000}");
+    EXPECT_EQ(Symbols("<table width=\"-2147483647\">"), "TABLE{WIDTH=-2147483647#-1000000}");
+    EXPECT_EQ(Symbols("<table width=1000>"), "TABLE{WIDTH=1000#1000}");
+}
+
+TEST(HtmlReader, Utf8PagesFromFilesAndStreamsAreDecodedToo) {
+    const std::string page = "<p>caf\xC3\xA9 \xE2\x80\x94 end";
+    const std::string expected = Symbols(page);
+    EXPECT_NE(expected.find("caf\xE9 \x97 end"), std::string::npos) << expected;
+    ExpectFromStreamAndFile(page, expected);
 }

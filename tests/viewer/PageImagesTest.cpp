@@ -279,13 +279,14 @@ TEST(PageImages, DocumentsShareCachedPicturesAndReleaseThem) {
     int requests = 0;
     TMemoryStream stream;
     stream.WriteString(g.Data);
+    TRecordingPageHost host;
+    host.Streams = [&](const std::string&, TStream*& s) {
+        ++requests;
+        s = &stream;
+    };
     auto doc = [&] {
-        auto d = std::make_unique<TTestDoc>("<img src=\" a.gif \"><img src=A.GIF>");
+        auto d = std::make_unique<TTestDoc>("<img src=\" a.gif \"><img src=A.GIF>", TParseCallbacks(), &host);
         d->List.ImagesShown = true;
-        d->List.OnImageRequest = [&](TObject*, const std::string&, TStream*& s) {
-            ++requests;
-            s = &stream;
-        };
         d->Layout(300);
         return d;
     };
@@ -306,9 +307,10 @@ TEST(PageImages, DocumentsShareCachedPicturesAndReleaseThem) {
 
 TEST(PageImages, AnImageThatCannotBeLoadedShowsTheErrorPicture) {
     TCacheReset reset;
-    TTestDoc d("<img src=missing.png alt=Logo>");
+    TRecordingPageHost host;
+    host.Paths = [](const std::string& s) { return "/nonexistent/" + s; };
+    TTestDoc d("<img src=missing.png alt=Logo>", TParseCallbacks(), &host);
     d.List.ImagesShown = true;
-    d.List.ExpandFilename = [](const std::string& s) { return "/nonexistent/" + s; };
     d.Layout(300);
     auto* s = dynamic_cast<TSection*>(d.List[0]);
     ASSERT_TRUE(s);

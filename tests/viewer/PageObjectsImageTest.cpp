@@ -15,14 +15,17 @@ struct TCacheReset {
 
 // A document whose pictures come from the bitmap request: every one 40 x 20.
 struct TPicDoc : TTestDoc {
+    TRecordingPageHost Host;
     explicit TPicDoc(const std::string& html, bool shown = true) : TTestDoc(html) {
         List.ImagesShown = shown;
-        List.OnBitmapRequest = [](TObject*, const std::string& src, std::shared_ptr<QImage>& bmp, TColor&) {
+        Host.Bitmaps = [](const std::string& src, std::shared_ptr<QImage>& bmp, TColor&) {
             if (src.find("none") != std::string::npos) return;
             bmp = std::make_shared<QImage>(40, 20, QImage::Format_RGB32);
             bmp->fill(Qt::red);
         };
+        List.SetHost(&Host);
     }
+    ~TPicDoc() { List.Clear(); }
     TImageObj& Image(int i = 0) {
         auto* s = dynamic_cast<TSection*>(List[0]);
         return *s->Images.at(static_cast<size_t>(i));
@@ -181,9 +184,10 @@ TEST(ImageObj, ImageCountsAndMaps) {
 
 TEST(ImageObj, TransparentPictureDrawsThroughItsMask) {
     TCacheReset reset;
-    TTestDoc d("<img src=k.bmp transp>");
+    TRecordingPageHost host;
+    TTestDoc d("<img src=k.bmp transp>", TParseCallbacks(), &host);
     d.List.ImagesShown = true;
-    d.List.OnBitmapRequest = [](TObject*, const std::string&, std::shared_ptr<QImage>& bmp, TColor& color) {
+    host.Bitmaps = [](const std::string&, std::shared_ptr<QImage>& bmp, TColor& color) {
         bmp = std::make_shared<QImage>(2, 1, QImage::Format_RGB32);
         bmp->setPixel(0, 0, qRgb(0, 255, 0));
         bmp->setPixel(1, 0, qRgb(255, 0, 0));

@@ -331,3 +331,44 @@ TEST(Table, ReaderErrorInsideACellKeepsTheTableAndTheListIntact) {
     ASSERT_EQ(outer->Rows.size(), 1u);
     EXPECT_TRUE(dynamic_cast<ThtmlTable*>(outer->Rows[0]->Cells[0]->Cell->Last()));
 }
+
+TEST(Table, ARefusedTableIsRefusedAgainAtEveryLaterLayout) {
+    // The model itself: the second layout (a resize) raises the same error, never lays out the
+    // half-expanded grid.
+    const std::string html = "<table><tr><td colspan=20>a<td colspan=20>b</table><p>after";
+    TTestDoc d(html);
+    TFixedTextMeasurer m;
+    for (int width : {300, 120}) {
+        int sw = 0, curs = 0;
+        EXPECT_THROW(d.List.DoLogic(m, 0, width, sw, curs), EProcessError) << width;
+    }
+    // The document drops the page at the error, and lays out what is left at any width.
+    TTestDoc doc(html);
+    EXPECT_THROW(doc.Layout(300), EProcessError);
+    EXPECT_EQ(doc.List.Count(), 0);
+    EXPECT_NO_THROW(doc.Layout(120));
+}
+
+TEST(Table, NestedTablesAreMeasuredOncePerLayoutAtAWidth) {
+    // Each level used to lay its cells out twice (measure, then place): 2^depth layouts of the
+    // innermost cell.
+    const int depth = 16;
+    std::string html;
+    for (int i = 0; i < depth; ++i) html += "<table><tr><td>";
+    html += "deep";
+    for (int i = 0; i < depth; ++i) html += "</table>";
+    TTestDoc d(html);
+    d.Layout(800);
+    TCell* inner = nullptr;
+    for (ThtmlTable* t = TableOf(d); t;) {
+        inner = t->Rows[0]->Cells[0]->Cell.get();
+        t = inner->Count() > 0 ? dynamic_cast<ThtmlTable*>((*inner)[0]) : nullptr;
+    }
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->Count(), 1);
+    EXPECT_LE(inner->Layouts, 2 * depth + 2);
+    // The same layout again: the same figures.
+    const std::string first = DumpSections(d.List, true);
+    d.Layout(800);
+    EXPECT_EQ(DumpSections(d.List, true), first);
+}

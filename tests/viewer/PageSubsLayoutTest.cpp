@@ -197,3 +197,23 @@ TEST(Layout, CopiedDocumentLaysOutTheSame) {
     copy.DoLogic(d.M, 0, 80, sw, curs);
     EXPECT_EQ(DumpSections(copy, true), original);
 }
+
+TEST(Layout, ListsThatAreLeftLeaveNoIndentBehind) {
+    // Every list level used to stay in the cell's indents, marked ended, and every later block
+    // scanned them all.
+    std::string html;
+    for (int i = 0; i < 300; ++i) html += "<ul><li>a<ul><li>b</ul></ul><p>c<hr>";
+    TTestDoc d(html);
+    d.Layout(300);
+    EXPECT_LE(d.List.Indents.L.size(), 2u);
+    // A rule inside a list keeps the list's indent when painted.
+    TTestDoc rule("<ul><li>a<hr></ul>b");
+    rule.Layout(300);
+    THorzLine* hr = nullptr;
+    for (int i = 0; i < rule.List.Count() && !hr; ++i) hr = dynamic_cast<THorzLine*>(rule.List[i]);
+    ASSERT_TRUE(hr) << DumpSections(rule.List, false);
+    EXPECT_EQ(hr->LeftOffset, 35);
+    TRecordingCanvas canvas(rule.M);
+    rule.Paint(canvas, TRect{0, 0, 300, 300}, 0, 300, 0);
+    EXPECT_EQ(canvas.Calls.size() > 0, true);
+}

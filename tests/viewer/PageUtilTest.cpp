@@ -96,9 +96,9 @@ TEST(IndentManagerBasic, FloatsAndListLevels) {
     EXPECT_EQ(im.L[1].X, 70);
     EXPECT_EQ(im.LeftIndent(10), 70);
     im.SetLevel(50, 0);
-    EXPECT_EQ(im.L[0].YB, 49);
-    EXPECT_EQ(im.L[1].ID, 0);
+    EXPECT_TRUE(im.L.empty()) << "left levels are dropped";
     EXPECT_EQ(im.LeftIndent(60), 0);
+    EXPECT_EQ(im.ImageBottom(), 49) << "their bottom stays";
 
     im.Clear();
     im.Update(0, 50, 1, 100);

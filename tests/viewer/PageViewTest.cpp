@@ -375,12 +375,11 @@ TEST_F(Viewer, FormSubmissionRunsAfterTheCallWithItsOwnCopies) {
                            const std::string& m, std::unique_ptr<TStringList> r) {
         seen.push_back(a + "|" + t + "|" + e + "|" + m + "|" + (*r)[0]);
     });
-    ASSERT_TRUE(V->SectionList().SubmitEvent);
     {
         std::string action = "go.cgi";
         auto results = std::make_unique<TStringList>();
         results->Add("name=value");
-        V->SectionList().SubmitEvent(action, "frame", "enc", "POST", std::move(results));
+        V->SectionList().Host()->FormSubmit(action, "frame", "enc", "POST", std::move(results));
         action = "changed";
     }
     EXPECT_TRUE(seen.empty()) << "deferred";
@@ -390,7 +389,7 @@ TEST_F(Viewer, FormSubmissionRunsAfterTheCallWithItsOwnCopies) {
     // A viewer freed before the posted call runs drops it, and the results with it.
     auto results = std::make_unique<TStringList>();
     results->Add("x=1");
-    V->SectionList().SubmitEvent("a", "", "", "GET", std::move(results));
+    V->SectionList().Host()->FormSubmit("a", "", "", "GET", std::move(results));
     V.reset();
     ProcessMessages();
     EXPECT_EQ(seen.size(), 1u);
@@ -527,4 +526,22 @@ TEST_F(Viewer, RightClickReportsTheLinkAndImageEventsTheImage) {
     EXPECT_EQ(V->PaintPanel()->cursor().shape(), Qt::ArrowCursor);
     V->HTMLMouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
     EXPECT_EQ(clicked, &img);
+}
+
+TEST_F(Viewer, APageWhoseLayoutFailsIsDroppedAndTheViewerGoesOn) {
+    std::vector<bool> processing;
+    V->OnProcessing = [&](TObject*, bool on) { processing.push_back(on); };
+    std::string table = "<table><tr>";
+    for (int i = 0; i < 40; ++i) table += "<td>x";
+    EXPECT_THROW(LoadBuffer("<p>before" + table + "</table><p>after"), EProcessError);
+    EXPECT_FALSE(V->Processing());
+    EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+    EXPECT_EQ(V->SectionList().Count(), 0) << "no half-built table stays";
+    // What a window resize, a splitter drag or View Images does next.
+    V->resize(V->width() + 57, V->height());
+    V->Reformat();
+    V->SetViewImages(!V->ViewImages());
+    V->PaintClip(QRect(0, 0, 100, 100));
+    LoadBuffer("<p>next page");
+    EXPECT_GT(V->SectionList().Count(), 0);
 }

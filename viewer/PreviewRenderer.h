@@ -1,9 +1,9 @@
 #pragma once
-// What a document window needs of the page renderer for its live preview: a widget that shows
-// a page given as one text buffer, scrolls to a named anchor, asks its owner for the pictures
-// the page names and tells it which link the mouse covers. The program's renderer is installed
-// through PreviewRendererFactory(); while none is installed, document windows have no preview
-// and the preview commands stay disabled.
+// What a window needs of the page renderer for a live preview (the document window's preview,
+// a designer's sample): a widget that shows a page given as one text buffer, scrolls to a named
+// anchor, asks its owner for the pictures the page names and tells it which link the mouse
+// covers. The program installs its renderer through PreviewRendererFactory(); while none is
+// installed, document windows have no preview and the preview commands stay disabled.
 
 #include <QImage>
 #include <functional>
@@ -34,8 +34,9 @@ public:
 
 using TPreviewRendererFactory = std::function<std::unique_ptr<TPreviewRenderer>(QWidget* parent)>;
 
-// The factory document windows make their preview with: the page viewer unless replaced (tests
-// put recorders here); empty means the program has no renderer.
+// The factory document windows make their preview with (kept by the program's document window
+// unit): the page viewer unless replaced (tests put recorders here); empty means the program
+// has no renderer.
 TPreviewRendererFactory& PreviewRendererFactory();
 
 // The preview on the program's page viewer (TPageViewer) as a child of Parent.
