@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "GIFCoder.h"
+#include "GIFRender.h"
 
 namespace gifblocks {
 
@@ -633,8 +634,9 @@ TBitmap TGIFImage::ToBitmap() const {
 }
 
 void TGIFImage::Draw(QPainter& painter, const TRect& rect) const {
-    const TBitmap b = ToBitmap();
-    if (!b.Empty()) b.Draw(painter, rect);
+    // The first frame in its place; playing an animation is the painter's.
+    if (FImages.empty()) return;
+    DrawSubImage(painter, rect, *this, *FImages.front(), DrawOptions & goTransparent, DitherInForce(DrawOptions));
 }
 
 void TGIFImage::Assign(const TGraphic& source) {

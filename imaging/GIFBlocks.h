@@ -207,7 +207,8 @@ public:
     // Clears, then reads; after an error the sub-images read so far stay.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
-    // Draws the first frame at the screen's size stretched over rect.
+    // Draws the first frame into its place in rect (the logical screen stretched over rect),
+    // transparent and dithered as DrawOptions say.
     void Draw(QPainter& painter, const TRect& rect) const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGIFImage>(*this); }
     // The first frame at the screen's size.

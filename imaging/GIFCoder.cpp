@@ -164,8 +164,10 @@ void Decode(TGIFSubImage& sub, TStream& stream) {
     uint8_t* out = y >= 0 ? sub.Data.data() + size_t(y) * size_t(w) : nullptr;
     auto put = [&](const uint8_t* p, int n) {
         while (n > 0 && y >= 0) {
+            // Strings are short: a plain loop beats a library copy here.
             const int k = std::min(n, w - x);
-            std::memcpy(out + x, p, size_t(k));
+            uint8_t* d = out + x;
+            for (int i = 0; i < k; ++i) d[i] = p[i];
             p += k;
             n -= k;
             x += k;

@@ -179,43 +179,32 @@ void TNetQuant::BuildIndex() {
 int TNetQuant::Lookup(uint32_t color) const {
     const int b = int(color & 0xFF), g = int((color >> 8) & 0xFF), r = int((color >> 16) & 0xFF);
     int bestd = 1000, best = -1;
+    // Weighs neuron n whose signed distance in the second component (away from the walk's
+    // start) is dist; false when that alone is no better than the best, which ends the walk in
+    // that direction.
+    auto weigh = [&](int n, int dist) {
+        if (dist >= bestd) return false;
+        dist = std::abs(dist);
+        const auto& p = FNetwork[size_t(n)];
+        dist += std::abs(p[0] - b);
+        if (dist < bestd) {
+            dist += std::abs(p[2] - r);
+            if (dist < bestd) {
+                bestd = dist;
+                best = p[3];
+            }
+        }
+        return true;
+    };
     int i = FNetIndex[size_t(g)], j = i - 1;
     while (i < FNetSize || j >= 0) {
         if (i < FNetSize) {
-            const auto& p = FNetwork[size_t(i)];
-            int dist = p[1] - g;
-            if (dist >= bestd) {
-                i = FNetSize;
-            } else {
-                ++i;
-                if (dist < 0) dist = -dist;
-                dist += std::abs(p[0] - b);
-                if (dist < bestd) {
-                    dist += std::abs(p[2] - r);
-                    if (dist < bestd) {
-                        bestd = dist;
-                        best = p[3];
-                    }
-                }
-            }
+            const int dist = FNetwork[size_t(i)][1] - g;
+            i = weigh(i, dist) ? i + 1 : FNetSize;
         }
         if (j >= 0) {
-            const auto& p = FNetwork[size_t(j)];
-            int dist = g - p[1];
-            if (dist >= bestd) {
-                j = -1;
-            } else {
-                --j;
-                if (dist < 0) dist = -dist;
-                dist += std::abs(p[0] - b);
-                if (dist < bestd) {
-                    dist += std::abs(p[2] - r);
-                    if (dist < bestd) {
-                        bestd = dist;
-                        best = p[3];
-                    }
-                }
-            }
+            const int dist = g - FNetwork[size_t(j)][1];
+            j = weigh(j, dist) ? j - 1 : -1;
         }
     }
     return best;
