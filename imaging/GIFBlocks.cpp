@@ -1,5 +1,6 @@
 #include "GIFBlocks.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 
 #include "GIFCoder.h"
+#include "GIFPainter.h"
 #include "GIFRender.h"
 
 namespace gifblocks {
@@ -433,12 +435,15 @@ void TGIFSubImage::SaveToStream(TStream& s) const {
 
 // ---- image ----
 
-TGIFImage::TGIFImage(const TGIFImage& o) : TGraphic(o) {
+TGIFImage::TGIFImage() : Clock(std::make_shared<TSystemGIFClock>()) {}
+
+TGIFImage::TGIFImage(const TGIFImage& o) : TGraphic(o), Clock(o.Clock) {
     *this = o;
 }
 
 TGIFImage& TGIFImage::operator=(const TGIFImage& o) {
     if (this == &o) return *this;
+    StopPainters();
     TGraphic::operator=(o);
     Header = o.Header;
     DrawOptions = o.DrawOptions;
@@ -448,7 +453,38 @@ TGIFImage& TGIFImage::operator=(const TGIFImage& o) {
     return *this;
 }
 
-TGIFImage::~TGIFImage() = default;
+TGIFImage::~TGIFImage() {
+    StopPainters();
+}
+
+void TGIFImage::StopPainters() {
+    for (auto& p : FPainters) p->Stop();
+    FPainters.clear();
+}
+
+TGIFPainter* TGIFImage::Play(QImage& canvas, const TRect& rect, TNotifyEvent onPaint) {
+    if (FImages.empty()) return nullptr;
+    if (FImages.size() == 1 || !(DrawOptions & goAnimate)) {
+        QPainter p(&canvas);
+        DrawSubImage(p, rect, *this, *FImages.front(), DrawOptions & goTransparent, DitherInForce(DrawOptions));
+        if (onPaint) onPaint(nullptr);
+        return nullptr;
+    }
+    for (auto& p : FPainters)
+        if (p->Running() && p->Canvas() == &canvas && p->Rect() == rect) return p.get();
+    StopPainters();
+    auto painter = std::make_unique<TGIFPainter>(*this, canvas, rect, DrawOptions, Clock);
+    painter->OnPaint = std::move(onPaint);
+    TGIFPainter* raw = painter.get();
+    FPainters.push_back(std::move(painter));
+    raw->Start();
+    if (!raw->Running()) {
+        StopPainters();
+        return nullptr;
+    }
+    while (raw->Running() && !raw->FirstFrameDrawn()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return raw;
+}
 
 void TGIFImage::Warning(int severity, const std::string& message) {
     if (OnWarning) OnWarning(nullptr, severity, message);
@@ -461,6 +497,7 @@ void TGIFImage::ProgressAt(TStream& s, TProgressStage stage, const std::string& 
 }
 
 void TGIFImage::Clear() {
+    StopPainters();
     FImages.clear();
     Header.ColorMap.Clear();
     Header.Height = 0;
@@ -562,18 +599,21 @@ void TGIFImage::FitScreen(const TGIFSubImage& sub, bool warn) {
 int TGIFImage::Add(const TBitmap& bitmap) {
     auto sub = std::make_unique<TGIFSubImage>(this);
     sub->Assign(bitmap);
+    std::lock_guard lock(FPaintLock);   // a playing painter reads the frame list
     FImages.push_back(std::move(sub));
     FitScreen(*FImages.back(), true);
     return Count() - 1;
 }
 
 int TGIFImage::Add(const TGIFSubImage& source) {
+    std::lock_guard lock(FPaintLock);
     FImages.push_back(std::make_unique<TGIFSubImage>(source, this));
     FitScreen(*FImages.back(), true);
     return Count() - 1;
 }
 
 void TGIFImage::Delete(int i) {
+    StopPainters();
     FImages.erase(FImages.begin() + i);
     Changed();
 }

@@ -6,9 +6,11 @@
 // This is the codec's own picture class; the program's windows use the frame-list GIF image,
 // which lives in its own namespace as well.
 
+#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ using TGIFWarning = std::function<void(TObject* Sender, int Severity, const std:
 
 class TGIFImage;
 class TGIFSubImage;
+class TGIFPainter;
+class TGIFClock;
 
 struct TGIFColor {
     uint8_t Red = 0, Green = 0, Blue = 0;
@@ -195,7 +199,7 @@ private:
 
 class TGIFImage : public TGraphic {
 public:
-    TGIFImage() = default;
+    TGIFImage();
     TGIFImage(const TGIFImage& other);
     TGIFImage& operator=(const TGIFImage& other);
     ~TGIFImage() override;
@@ -240,6 +244,19 @@ public:
     TGIFWarning OnWarning;
     void Warning(int severity, const std::string& message);
 
+    // Plays the image onto canvas in rect as DrawOptions say: one frame, or animate off, draws
+    // the first frame; otherwise a painter plays the animation (a painter already playing on
+    // the same canvas and rect is left alone). A synchronous play returns when it ends; an
+    // asynchronous one returns once the first frame is drawn, with the painter (nullptr when
+    // no painter is playing). onPaint is called on the UI thread after every paint.
+    TGIFPainter* Play(QImage& canvas, const TRect& rect, TNotifyEvent onPaint = {});
+    // Ends every painter of the image.
+    void StopPainters();
+    // The painters' clock; tests give their own.
+    std::shared_ptr<TGIFClock> Clock;
+    // Held around every paint of a painter.
+    std::recursive_mutex& PaintLock() const { return FPaintLock; }
+
 private:
     friend class TGIFSubImage;
     void ProgressAt(TStream& s, TProgressStage stage, const std::string& msg);
@@ -247,6 +264,8 @@ private:
     void WriteHeader(TStream& s) const;
     void FitScreen(const TGIFSubImage& sub, bool warn);
     std::vector<std::unique_ptr<TGIFSubImage>> FImages;
+    std::vector<std::unique_ptr<TGIFPainter>> FPainters;
+    mutable std::recursive_mutex FPaintLock;
 };
 
 // Reads a colour map of count triplets; raises "Premature end of data" when short.
