@@ -1,6 +1,7 @@
 #include "ImxGeometry.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -99,11 +100,22 @@ void RotateQuarterRight(const TBitmap& source, TBitmap& dest) {
 // ---- rotation by shears ----
 
 namespace {
+// Round(n / 4096) with halves to the even neighbour, in integers.
+inline int64_t RoundDiv4096(int64_t n) {
+    int64_t q = n >> 12;   // floor
+    const int64_t r = n - (q << 12);
+    if (r > 2048 || (r == 2048 && (q & 1))) ++q;
+    return q;
+}
+
 // A sheared line: count pixels from src (stride apart) placed from position k of dst (stride
 // apart, length n), blended with weights f (the carried pixel) and g out of 4096.
 void ShearLine(const uint8_t* src, ptrdiff_t srcStride, int count, uint8_t* dst, ptrdiff_t dstStride, int n,
                int k, int f, bool antiAlias, const uint8_t bg[3]) {
-    for (int i = 0; i < n; ++i) std::copy(bg, bg + 3, dst + i * dstStride);
+    for (int i = 0; i < n; ++i) {
+        uint8_t* o = dst + i * dstStride;
+        o[0] = bg[0], o[1] = bg[1], o[2] = bg[2];
+    }
     const int g = 4096 - f;
     uint8_t carry[3] = {bg[0], bg[1], bg[2]};
     for (int x = 0; x < count; ++x) {
@@ -112,16 +124,15 @@ void ShearLine(const uint8_t* src, ptrdiff_t srcStride, int count, uint8_t* dst,
         if (pos >= 0 && pos < n) {
             uint8_t* o = dst + pos * dstStride;
             for (int c = 0; c < 3; ++c)
-                o[c] = antiAlias ? ClampByte(Round(double(int64_t(carry[c]) * f + int64_t(p[c]) * g + 2048) / 4096))
-                                 : p[c];
+                o[c] = antiAlias ? ClampByte(RoundDiv4096(int64_t(carry[c]) * f + int64_t(p[c]) * g + 2048)) : p[c];
         }
-        std::copy(p, p + 3, carry);
+        carry[0] = p[0], carry[1] = p[1], carry[2] = p[2];
     }
     const int pos = k + count;
     if (antiAlias && f > 0 && pos >= 0 && pos < n) {
         uint8_t* o = dst + pos * dstStride;
         for (int c = 0; c < 3; ++c)
-            o[c] = ClampByte(Round(double(int64_t(carry[c]) * f + int64_t(bg[c]) * g + 2048) / 4096));
+            o[c] = ClampByte(RoundDiv4096(int64_t(carry[c]) * f + int64_t(bg[c]) * g + 2048));
     }
 }
 }  // namespace
@@ -170,23 +181,24 @@ void RotateBitmap(TBitmap& bmp, int angle, bool antiAlias, TColor background, co
     const bool positive = theta > 0;
 
     // Pass 1: rows of t sheared into b1 (w1 x h).
-    std::vector<uint8_t> b1(size_t(w1) * size_t(h) * 3);
+    // Every line of the buffers is filled by its shear: no zeroing first.
+    const std::unique_ptr<uint8_t[]> b1(new uint8_t[size_t(w1) * size_t(h) * 3]);
     for (int y = 0; y < h; ++y) {
         const double s = positive ? y * tau : (h - y) * tau;
         const int k = int(Round(s));
         const int f = int((s - k) * 4096);
-        ShearLine(t.ScanLine(y), 3, w, b1.data() + size_t(y) * size_t(w1) * 3, 3, w1, k, f, antiAlias, bg);
+        ShearLine(t.ScanLine(y), 3, w, b1.get() + size_t(y) * size_t(w1) * 3, 3, w1, k, f, antiAlias, bg);
         tick();
     }
     // Pass 2: columns of b1 sheared into b2 (w1 x h2).
-    std::vector<uint8_t> b2(size_t(w1) * size_t(h2) * 3);
+    const std::unique_ptr<uint8_t[]> b2(new uint8_t[size_t(w1) * size_t(h2) * 3]);
     const ptrdiff_t stride = ptrdiff_t(w1) * 3;
     for (int x = 0; x < w1; ++x) {
         const double s = positive ? (w1 - x) * sigma : x * sigma;
         int k = int(Round(s));
         const int f = int(Round((s - k) * 4096));
         k -= d1;
-        ShearLine(b1.data() + x * 3, stride, h, b2.data() + x * 3, stride, h2, k, f, antiAlias, bg);
+        ShearLine(b1.get() + x * 3, stride, h, b2.get() + x * 3, stride, h2, k, f, antiAlias, bg);
         tick();
     }
     // Pass 3: rows of b2 sheared into the bitmap (w3 x h2).
@@ -195,7 +207,7 @@ void RotateBitmap(TBitmap& bmp, int angle, bool antiAlias, TColor background, co
         const double s = positive ? y * tau : (h2 - y) * tau;
         const int k = int(Round(s)) - d2;
         const int f = int(Round((s - Round(s)) * 4096));
-        ShearLine(b2.data() + size_t(y) * size_t(stride), 3, w1, bmp.ScanLine(y), 3, w3, k, f, antiAlias, bg);
+        ShearLine(b2.get() + size_t(y) * size_t(stride), 3, w1, bmp.ScanLine(y), 3, w3, k, f, antiAlias, bg);
         tick();
     }
 }

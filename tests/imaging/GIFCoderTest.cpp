@@ -146,3 +146,19 @@ TEST(GIFCoder, HashTableFindsWhatWasInserted) {
     t.Clear();
     EXPECT_EQ(t.Lookup(0), -1);
 }
+
+TEST(GIFCoder, TheGlobalMapIsWrittenAtTheSizeTheHeaderAnnounces) {
+    // The header's size bits come from the largest map; the global map is padded to match.
+    TGIFImage img;
+    img.Header.ColorMap.Add({0, 0, 0});
+    img.Header.ColorMap.Add({255, 255, 255});
+    TGIFSubImage global(&img);
+    global.Width = 3;
+    global.Height = 2;
+    global.Data = {0, 1, 0, 1, 1, 0};
+    img.Add(global);
+    AddFrame(img, 3, 2, 16, [](int x, int y) { return x * 5 + y; });
+    const std::string file = ExpectRoundTrip(img);
+    EXPECT_EQ(uint8_t(file[10]) & 7, 3);
+    EXPECT_EQ(file[13 + 16 * 3], ',');
+}

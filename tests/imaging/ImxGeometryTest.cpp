@@ -151,3 +151,27 @@ TEST(ImxGeometry, ExpandTo24TurnsBitsIntoBlackAndWhite) {
     ASSERT_EQ(out.PixelFormat(), pf24bit);
     for (int x = 0; x < 10; ++x) EXPECT_EQ(out.Pixel(x, 0), x == 0 || x == 2 || x == 9 ? clWhite : clBlack) << x;
 }
+
+TEST(ImxGeometry, AntialiasedShearsGivePinnedBytes) {
+    const struct {
+        int angle, w, h;
+        std::vector<int> bytes;
+    } cases[] = {
+        {30, 6, 5, {200,100,10,200,100,10,112,54,32,200,100,10,200,100,10,199,99,9,130,66,14,40,19,31,24,12,47,120,63,30,
+                    188,95,14,200,100,10,0,0,2,17,18,25,27,26,39,36,34,53,45,42,67,255,129,0,33,31,6,0,11,9,30,43,32,
+                    134,76,26,216,105,6,200,100,10,200,100,10,108,58,7,192,96,9,200,100,10,200,100,10,200,100,10}},
+        {-20, 8, 4, {199,99,9,40,36,6,0,5,12,0,0,40,32,12,46,110,51,41,232,117,0,199,99,9,199,99,9,0,24,5,6,26,21,25,26,39,
+                     29,20,54,133,61,33,248,125,0,199,99,9,200,100,10,161,87,11,70,57,27,34,41,44,116,68,31,186,95,14,
+                     200,100,10,199,99,9,200,100,10,200,100,10,200,100,10,196,99,11,191,97,12,199,100,11,200,100,10,
+                     199,99,9}},
+    };
+    for (const auto& c : cases) {
+        TBitmap b = Gradient(4, 3);
+        RotateBitmap(b, c.angle, true, RGB(9, 99, 199));
+        ASSERT_EQ(b.Width(), c.w);
+        ASSERT_EQ(b.Height(), c.h);
+        std::vector<int> got;
+        for (const auto& row : Rows(b)) got.insert(got.end(), row.begin(), row.end());
+        EXPECT_EQ(got, c.bytes) << c.angle;
+    }
+}
