@@ -201,7 +201,7 @@ void TypeAtPlaces(benchmark::State& st, bool ours, QWidget* editor, const TWork&
 // key scrolls the window one column sideways.
 void TypePastRightEdge(benchmark::State& st, bool ours, QWidget* editor) {
     std::vector<double> each;
-    const int n = std::max(20, TypedChars() / 10);
+    const int n = std::max(50, TypedChars() / 10);
     for (int i = 0; i < n; ++i) {
         auto a = Clock::now();
         Key(editor, static_cast<char>('a' + i % 26));

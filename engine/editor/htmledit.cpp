@@ -1,6 +1,7 @@
 #include "htmledit.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -362,16 +363,43 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
     if (x < Rect.Right) Canvas.fillRect(QRect(x, Rect.Top, Rect.Right - x, Rect.Height()), back);
     Canvas.save();
     Canvas.setClipRect(ToQRect(Rect), Qt::IntersectClip);
+    // Only the characters whose cells meet the area being painted are drawn, with one cell more on
+    // each side for glyphs that overhang theirs: a strip uncovered by a scroll costs its own width.
+    const int clipLeft = FPaintClip.isNull() ? Rect.Left : std::max(Rect.Left, FPaintClip.left());
+    const int clipRight = FPaintClip.isNull() ? Rect.Right : std::min(Rect.Right, FPaintClip.right() + 1);
     for (const THtmlRun& r : runs) {
         const int rx = Rect.Left + r.Start * cw;
-        if (rx >= Rect.Right) break;
+        if (rx >= clipRight) break;
+        const int n = static_cast<int>(r.Text.size());
+        const int first = std::max(0, (clipLeft - rx) / cw - 1);
+        const int last = std::min(n, (clipRight - rx + cw - 1) / cw + 1);
+        if (first >= last) continue;
         Canvas.setFont(r.Bold ? bold : normal);
         Canvas.setPen(ToQColor(r.Color));
         if (r.Bold ? boldFits : normalFits) {
-            Canvas.drawText(rx, baseline, ToQString(r.Text));
+            // the glyphs straight from the face, one per cell: no shaping per row
+            const TGlyphTable& table = Glyphs(r.Bold ? bold : normal);
+            QVector<quint32> glyphs;
+            QVector<QPointF> places;
+            for (int i = first; i < last; ++i) {
+                const quint32 g = table.Glyph[static_cast<unsigned char>(r.Text[static_cast<size_t>(i)])];
+                if (g != 0) {
+                    glyphs.push_back(g);
+                    places.push_back(QPointF((i - first) * cw, 0));
+                } else if (r.Text[static_cast<size_t>(i)] != ' ') {  // not in the face: a fallback face draws it
+                    Canvas.drawText(rx + i * cw, baseline, ToQString(r.Text.substr(static_cast<size_t>(i), 1)));
+                }
+            }
+            if (!glyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(table.Raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(places);
+                Canvas.drawGlyphRun(QPointF(rx + first * cw, baseline), run);
+            }
         } else {
-            for (size_t i = 0; i < r.Text.size(); ++i)
-                Canvas.drawText(rx + static_cast<int>(i) * cw, baseline, ToQString(r.Text.substr(i, 1)));
+            for (int i = first; i < last; ++i)
+                Canvas.drawText(rx + i * cw, baseline, ToQString(r.Text.substr(static_cast<size_t>(i), 1)));
         }
     }
     Canvas.restore();
@@ -379,6 +407,22 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
 
 // ---------------------------------------------------------------------------------------------
 // Painting
+
+const TVeHtmlEditor::TGlyphTable& TVeHtmlEditor::Glyphs(const QFont& Font) {
+    TGlyphTable& t = Font.bold() ? FBoldGlyphs : FNormalGlyphs;
+    if (t.Font == Font && t.Raw.isValid()) return t;
+    t.Font = Font;
+    t.Raw = QRawFont::fromFont(Font);
+    t.Glyph.fill(0);
+    if (!t.Raw.isValid()) return t;
+    std::string all;
+    for (int c = 32; c < 256; ++c) all += static_cast<char>(c);
+    const QString chars = ToQString(all);
+    if (chars.size() != static_cast<qsizetype>(all.size())) return t;  // one UTF-16 unit per byte
+    const QList<quint32> idx = t.Raw.glyphIndexesForString(chars);
+    for (qsizetype i = 0; i < idx.size() && i < chars.size(); ++i) t.Glyph[static_cast<size_t>(32 + i)] = idx[i];
+    return t;
+}
 
 const QImage& TVeHtmlEditor::BookmarkGlyphs() {
     static const QImage strip = [] {
@@ -436,6 +480,7 @@ void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
 
     int hbLine, hbCol, heLine, heCol;
     SelectionLines(hbLine, hbCol, heLine, heCol);
+    FPaintClip = clip;
     const int firstRow = std::max(0, clip.top() / lh);
     const int lastRow = std::min(VisibleRows(), clip.bottom() / lh);  // the partial row below included
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -452,6 +497,7 @@ void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
                      heCol);
         p.restore();
     }
+    FPaintClip = QRect();
     Carets().Paint(p);
 }
 

@@ -11,6 +11,8 @@
 // from there), so a repaint of any part of the window gives exactly the pixels of a full paint,
 // and an edit that changes how the lines below it start repaints them.
 
+#include <QRawFont>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -178,6 +180,15 @@ private:
     TColor FElementColor = clBlue;
     TColor FEntityColor = clRed;
     TColor FQuoteColor = clGreen;
+    // The glyph of each character code in a face (0: the face has none).
+    struct TGlyphTable {
+        QFont Font;
+        QRawFont Raw;
+        std::array<quint32, 256> Glyph{};
+    };
+    const TGlyphTable& Glyphs(const QFont& Font);
+    TGlyphTable FNormalGlyphs, FBoldGlyphs;
+    QRect FPaintClip;                  // while a paint runs: the area it paints
     std::vector<uint8_t> FLineStates;  // [i]: the state at the start of line i + 1
     int32_t FStateLines = -1;          // the line count the states were kept for
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -124,6 +125,23 @@ struct HtmlEditorTest : ::testing::Test {
         for (const auto& l : lines) e.Store().AppendPara(l.data(), static_cast<int32_t>(l.size()), true);
         e.Store().UndoBuffer().Clear();
         e.StoreReformatted();
+    }
+    // The window's picture as it stands equals a full paint, the caret's cell aside.
+    static bool ShowsAFullPaint(TVeHtmlEditor& e) {
+        const QImage shown = e.screen()->grabWindow(e.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = Render(e);
+        const QPoint at = e.viewport()->mapTo(&e, QPoint(0, 0));
+        const QRect caret = e.Carets().Rect().adjusted(-2, -2, 2, 2);
+        const int width = e.LeftMargin() + e.VisibleColumns() * e.CharWidth();
+        for (int y = 0; y < e.VisibleRows() * e.LineHeight(); ++y)
+            for (int x = 0; x < width; ++x) {
+                if (caret.contains(x, y)) continue;
+                if (shown.pixel(x + at.x(), y + at.y()) != fresh.pixel(x, y)) {
+                    ADD_FAILURE() << "differs at " << x << "," << y;
+                    return false;
+                }
+            }
+        return true;
     }
     static QImage Render(TVeHtmlEditor& e, const QRegion& region = {}) {
         QImage img(e.viewport()->size(), QImage::Format_RGB32);
@@ -484,14 +502,45 @@ TEST_F(HtmlEditorTest, TypingPastTheRightEdgeMovesThePictureAndPaintsOnlyTheUnco
     EXPECT_TRUE(painted.contains(QPoint(left + (cols - 1) * cw + cw / 2, y)));
     // the margin does not move sideways
     EXPECT_FALSE(painted.contains(QPoint(2, y)));
-    // what the window shows now is what a full paint gives (the caret's cell aside)
-    const QImage shown = e->screen()->grabWindow(e->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = Render(*e);
-    const QPoint at = e->viewport()->mapTo(e.get(), QPoint(0, 0));
-    const QRect caret(left + (e->CaretCol() - 1 - e->HorzOffset()) * cw - cw, 0, 3 * cw, e->viewport()->height());
-    for (int py = 0; py < 8 * lh; ++py)
-        for (int px = 0; px < left + cols * cw; ++px) {
-            if (caret.contains(px, py)) continue;
-            ASSERT_EQ(QColor(shown.pixel(px + at.x(), py + at.y())), QColor(fresh.pixel(px, py))) << px << "," << py;
-        }
+    EXPECT_TRUE(ShowsAFullPaint(*e));
+}
+
+TEST_F(HtmlEditorTest, AfterEveryKindOfScrollTheWindowShowsWhatAFullPaintGives) {
+    auto e = NewEditor(400, 200);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("<p class=\"row\">" + std::to_string(i) + std::string(60, static_cast<char>('a' + i % 26)) +
+                        " &amp; <b>end</b>");
+    Load(*e, lines);
+    e->setFocus();
+    e->Store().SetBookmark(1, 12, 1);
+    const int rows = e->VisibleRows(), cols = e->VisibleColumns();
+    struct Step {
+        const char* Name;
+        std::function<void()> Act;
+    };
+    const std::vector<Step> steps = {
+        {"a new line at the bottom row scrolls up",
+         [&] {
+             e->MoveCaretToPara(rows, 3, false, true);
+             e->ProcessCommand(ccNewLine, 0);
+         }},
+        {"the caret down past the bottom", [&] { e->ProcessCommand(ccDown, 0); }},
+        {"typing past the right edge", [&] {
+             e->MoveCaretToPara(e->CaretPara(), cols, false, true);
+             e->ProcessCommand(ccChar, 'x');
+             e->ProcessCommand(ccChar, 'y');
+         }},
+        {"back to the start of the line scrolls left", [&] { e->ProcessCommand(ccHome, 0); }},
+        {"up and right at once", [&] { e->ScrollBy(3, -2); }},
+        {"a comment opened above the view recolours it", [&] {
+             e->MoveCaretToPara(1, 1, false, false);
+             for (char c : std::string("<!--")) e->ProcessCommand(ccChar, c);
+         }},
+        {"a page down", [&] { e->ProcessCommand(ccNextPage, 0); }},
+    };
+    for (const Step& st : steps) {
+        PaintedBy(e->viewport(), st.Act);
+        EXPECT_TRUE(ShowsAFullPaint(*e)) << st.Name;
+    }
 }
