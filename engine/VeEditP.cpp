@@ -5,6 +5,15 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELMORA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELMORA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VELMORA_POISON(p, n) ((void)(p), (void)(n))
+#define VELMORA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr size_t kChunkMax = 512;    // a block splits above this many nodes
@@ -51,6 +60,81 @@ int NextLineStart(const char* t, int len, int s, int tabSize, int wrapCol, bool 
     return std::min(next, len);
 }
 
+// Slots of one size carved from large blocks, kept on a free list when given back; the blocks
+// stay for the life of the program. In sanitizer builds a free slot is poisoned, so a use after
+// free is still caught.
+class TSlotPool {
+public:
+    explicit TSlotPool(size_t Slot) : FSlot(std::max(Slot, sizeof(void*))) {}
+    void* Get() {
+        void* p;
+        if (FFree) {
+            p = FFree;
+            VELMORA_UNPOISON(p, FSlot);
+            FFree = *static_cast<void**>(p);
+        } else {
+            if (FLeft < FSlot) {
+                const size_t block = std::max<size_t>(FSlot * 64, 256 * 1024) / FSlot * FSlot;
+                FNext = static_cast<char*>(std::malloc(block));
+                if (!FNext) throw std::bad_alloc();
+                FBlocks.push_back(FNext);  // reachable, so no leak report
+                FLeft = block;
+            }
+            p = FNext;
+            FNext += FSlot;
+            FLeft -= FSlot;
+        }
+        return p;
+    }
+    void Put(void* p) {
+        *static_cast<void**>(p) = FFree;
+        VELMORA_POISON(p, FSlot);
+        FFree = p;
+    }
+
+private:
+    size_t FSlot;
+    void* FFree = nullptr;
+    char* FNext = nullptr;
+    size_t FLeft = 0;
+    std::vector<char*> FBlocks;
+};
+
+TSlotPool& NodePool() {
+    static TSlotPool& pool = *new TSlotPool(sizeof(TParaNode));  // never freed: nodes may outlive statics
+    return pool;
+}
+
+// Text buffers up to kSmallText bytes come from one pool per multiple of 8 bytes.
+constexpr size_t kSmallText = 64;
+
+TSlotPool& TextPool(size_t size) {
+    static TSlotPool* pools[kSmallText / 8] = {};
+    TSlotPool*& p = pools[size / 8 - 1];
+    if (!p) p = new TSlotPool(size);
+    return *p;
+}
+
+// A buffer of exactly Size bytes (Size a multiple of 8 when small); null when there is no memory.
+char* TextAlloc(size_t Size) {
+    if (Size <= kSmallText) {
+        try {
+            return static_cast<char*>(TextPool(Size).Get());
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return new (std::nothrow) char[Size];
+}
+
+void TextFree(char* Text, size_t Size) {
+    if (!Text) return;
+    if (Size <= kSmallText)
+        TextPool(Size).Put(Text);
+    else
+        delete[] Text;
+}
+
 void SetLineCap(TParaNode& n, int len, int wrapCol, size_t lines) {
     size_t cap = 1;
     if (!NoWrap(wrapCol)) {
@@ -65,7 +149,40 @@ void SetLineCap(TParaNode& n, int len, int wrapCol, size_t lines) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TLineStarts
+
+void TLineStarts::push_back(uint16_t v) {
+    const size_t n = size(), cap = FData ? FData[1] : 0;
+    if (n == cap) {
+        const size_t grown = std::min<size_t>(std::max<size_t>(cap * 2, 6), 0xFFFF);
+        auto* d = static_cast<uint16_t*>(std::realloc(FData, (grown + 2) * sizeof(uint16_t)));
+        if (!d) throw std::bad_alloc();
+        if (!FData) d[0] = 0;
+        d[1] = static_cast<uint16_t>(grown);
+        FData = d;
+    }
+    FData[2 + n] = v;
+    FData[0] = static_cast<uint16_t>(n + 1);
+}
+
+void TLineStarts::assign(const uint16_t* First, const uint16_t* Last) {
+    TLineStarts fresh;
+    for (const uint16_t* p = First; p != Last; ++p) fresh.push_back(*p);
+    swap(fresh);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TParaNode
+
+void* TParaNode::operator new(size_t Size) {
+    assert(Size == sizeof(TParaNode));
+    (void)Size;
+    return NodePool().Get();
+}
+
+void TParaNode::operator delete(void* P) noexcept {
+    if (P) NodePool().Put(P);
+}
 
 TParaNode::TParaNode(const char* S, int Len_, int TabSize, int WrapCol) {
     ++LiveCount;
@@ -84,17 +201,18 @@ TParaNode::TParaNode(const char* S, int Len_, int TabSize, int WrapCol) {
 
 TParaNode::~TParaNode() {
     --LiveCount;
-    delete[] Text;
+    TextFree(Text, BufSize);
 }
 
 bool TParaNode::Reserve(size_t need) {
     if (need <= BufSize) return true;
+    if (need <= kSmallText) need = (need + 7) / 8 * 8;
     if (need > 0xFFFF) return false;
-    char* buf = new (std::nothrow) char[need];
+    char* buf = TextAlloc(need);
     if (!buf) return false;
     if (Text) std::memcpy(buf, Text, static_cast<size_t>(Len) + 1);
     else buf[0] = 0;
-    delete[] Text;
+    TextFree(Text, BufSize);
     Text = buf;
     BufSize = static_cast<uint16_t>(need);
     return true;
@@ -127,7 +245,7 @@ void TParaNode::Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCo
         First = Last = 1;
         return;
     }
-    std::vector<uint16_t> old;
+    TLineStarts old;
     old.swap(FStarts);
     if (old.empty()) old.push_back(0);
     const int oldCount = static_cast<int>(old.size());
@@ -396,6 +514,7 @@ void TParaList::IndexInsert(int32_t Para, TParaNode* Node) {
         const size_t half = ch.Nodes.size() / 2;
         right.Nodes.assign(ch.Nodes.begin() + static_cast<ptrdiff_t>(half), ch.Nodes.end());
         ch.Nodes.resize(half);
+        ch.Nodes.shrink_to_fit();  // a block that grew past its limit would keep 4 times its room
         for (TParaNode* n : right.Nodes) right.Lines += n->LineCount;
         ch.Lines -= right.Lines;
         FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(c) + 1, std::move(right));

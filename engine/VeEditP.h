@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,38 @@ constexpr int32_t veMaxInt = 0x7FFFFFFF;
 constexpr int32_t veNoWrap = 32767;       // the effective wrap column with word wrap off
 constexpr int32_t veMaxParaLength = 32767;
 
+// The starts of a paragraph's wrapped lines: a vector of 16-bit offsets in one pointer's room
+// (nothing allocated while it is empty, which it is for every paragraph of one line).
+class TLineStarts {
+public:
+    TLineStarts() = default;
+    ~TLineStarts() { std::free(FData); }
+    TLineStarts(const TLineStarts&) = delete;
+    TLineStarts& operator=(const TLineStarts&) = delete;
+
+    bool empty() const { return size() == 0; }
+    size_t size() const { return FData ? FData[0] : 0; }
+    const uint16_t* begin() const { return FData ? FData + 2 : nullptr; }
+    const uint16_t* end() const { return begin() + size(); }
+    uint16_t operator[](size_t i) const { return FData[2 + i]; }
+    uint16_t back() const { return FData[1 + FData[0]]; }
+    void clear() {
+        std::free(FData);
+        FData = nullptr;
+    }
+    void push_back(uint16_t v);
+    void assign(const uint16_t* First, const uint16_t* Last);
+    void swap(TLineStarts& o) noexcept { std::swap(FData, o.FData); }
+
+private:
+    uint16_t* FData = nullptr;  // [0] size, [1] capacity, then the offsets
+};
+
 // One paragraph. Text holds Len characters and a NUL in a buffer of BufSize bytes; it is null
-// while the paragraph has never held text. Wrapped lines are described by their starts.
+// while the paragraph has never held text. Wrapped lines are described by their starts. Nodes and
+// the buffers of short texts come from blocks shared by every store of the program (a paragraph
+// of a few characters costs little more than its text), so nodes are made and freed on the UI
+// thread only.
 class TParaNode {
 public:
     // Copies Len characters and wraps them; raises EOutOfMemory when the buffer cannot be had.
@@ -38,13 +70,15 @@ public:
     ~TParaNode();
     TParaNode(const TParaNode&) = delete;
     TParaNode& operator=(const TParaNode&) = delete;
+    static void* operator new(size_t Size);
+    static void operator delete(void* P) noexcept;
 
-    uint16_t BufSize = 0;    // bytes allocated for Text (0 while never filled)
-    int32_t LineCount = 1;   // wrapped lines, at least 1
-    uint16_t LineCap = 1;    // line starts the node has room for
     TParaNode* Next = nullptr;
     TParaNode* Prev = nullptr;
     char* Text = nullptr;    // NUL-terminated; null while never filled (reads as "")
+    int32_t LineCount = 1;   // wrapped lines, at least 1
+    uint16_t BufSize = 0;    // bytes allocated for Text (0 while never filled)
+    uint16_t LineCap = 1;    // line starts the node has room for
     uint16_t Len = 0;        // characters in Text
 
     std::string_view View() const { return Text ? std::string_view(Text, Len) : std::string_view(); }
@@ -77,7 +111,7 @@ private:
     // Rewrap after an edit at 0-based offset P that removed Removed and inserted Inserted
     // characters: from the line before the edit's line on, until the old starts are met again.
     void Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCol, int& First, int& Last);
-    std::vector<uint16_t> FStarts;  // LineCount entries when LineCount > 1 (entry 0 is 0), else empty
+    TLineStarts FStarts;  // LineCount entries when LineCount > 1 (entry 0 is 0), else empty
 };
 
 // A change as the views and bookmarks see it.

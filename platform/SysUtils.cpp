@@ -213,10 +213,16 @@ bool SetCurrentDir(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
 std::string ReadFileBytes(const std::string& name) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EFOpenError("Cannot open file " + name + ". " + std::strerror(errno));
+    // Read straight into a buffer of the file's size (one allocation, no copies); a file that
+    // grows meanwhile is read to its end all the same.
     std::string r;
-    char buf[65536];
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) r.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
+    char more[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool inPlace = have < r.size();
+        ssize_t n = inPlace ? ::read(fd, r.data() + have, r.size() - have) : ::read(fd, more, sizeof more);
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -224,9 +230,11 @@ std::string ReadFileBytes(const std::string& name) {
             throw EReadError("Cannot read file " + name + ". " + std::strerror(e));
         }
         if (n == 0) break;
-        r.append(buf, static_cast<size_t>(n));
+        if (!inPlace) r.append(more, static_cast<size_t>(n));
+        have += static_cast<size_t>(n);
     }
     ::close(fd);
+    r.resize(have);
     return r;
 }
 

@@ -1,9 +1,12 @@
-// The text file editor against QScintilla, both offscreen on the same work: load an HTML file,
-// type characters at scattered places,
-// undo all, search for a word absent from the text, replace all of a common word. A typed
-// character is timed from its key event until the event loop has painted what it changed.
+// The HTML editor, set up as a document window sets it up (syntax colours, bold tags, a large
+// undo history), against QScintilla, both offscreen on the same work: load an HTML file, type
+// characters at scattered places, type on past the right edge of the window (every key scrolls
+// sideways), undo all, search for a word absent from the text, replace all of a common word. A
+// typed character is timed from its key event until the event loop has painted what it changed.
+// Then files of short lines (6, 12, 24, 48 and 100 characters, each line ending in CR LF) are
+// loaded by each editor in a process of its own, for the load time and the resident memory.
 //
-// By hand, in a Release build, for the real figures (a 10 MB file, 10,000 characters):
+// By hand, in a Release build, for the real figures (10 MB files, 10,000 characters):
 //   VELMORA_BENCH_FULL=1 build/release/bench/bench_editor-peer
 // VELMORA_BENCH_MB and VELMORA_BENCH_CHARS set the sizes directly; without either the sizes are
 // small, for the brief run under the sanitizers.
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
@@ -23,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,7 +36,7 @@
 #include <vector>
 
 #include "engine/VeBase.h"
-#include "engine/editor/VeEdit.h"
+#include "engine/editor/htmledit.h"
 
 namespace {
 
@@ -105,7 +110,9 @@ std::map<std::string, TRow>& Rows() {
 }
 const char* const kOrder[] = {"1 load", "2 type: total", "2 type: mean per char", "2 type: mean edit only",
                               "2 type: 99th percentile", "2 type: worst char", "2 type: chars over 1 ms",
-                              "3 undo: total", "3 undo: per step", "4 search absent word", "5 replace all"};
+                              "2b past right edge: mean", "2b past right edge: 99th pct",
+                              "2b past right edge: worst", "3 undo: total", "3 undo: per step",
+                              "4 search absent word", "5 replace all"};
 
 void Record(benchmark::State& st, const std::string& row, bool ours, double ms, const std::string& note = {}) {
     TRow& r = Rows()[row];
@@ -129,11 +136,15 @@ void Key(QWidget* w, char c) {
 
 // --- the two editors ------------------------------------------------------------------------
 
+// As a document window sets up its editor with the default settings.
 struct TOurs {
     TVeController Controller;
-    TVeCustomTextFileEditor Editor;
+    TVeHtmlEditor Editor;
     TOurs() {
         Editor.SetController(&Controller);
+        Editor.SetSyntaxColors(clBlack, clNavy, clRed, clGreen);
+        Editor.SetBoldTags(true);
+        Editor.SetScrollBars(ssBoth);
         Editor.SetUndoBufferSize(65535);
         Editor.resize(900, 700);
         Editor.show();
@@ -186,6 +197,29 @@ void TypeAtPlaces(benchmark::State& st, bool ours, QWidget* editor, const TWork&
            static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
 }
 
+// Types Chars characters at the end of a line that already reaches the right edge, so that each
+// key scrolls the window one column sideways.
+void TypePastRightEdge(benchmark::State& st, bool ours, QWidget* editor) {
+    std::vector<double> each;
+    const int n = std::max(50, TypedChars() / 10);
+    for (int i = 0; i < n; ++i) {
+        auto a = Clock::now();
+        Key(editor, static_cast<char>('a' + i % 26));
+        Settle();
+        each.push_back(Ms(a, Clock::now()));
+    }
+    double sum = 0;
+    for (double v : each) sum += v;
+    Record(st, "2b past right edge: mean", ours, sum / static_cast<double>(each.size()));
+    Record(st, "2b past right edge: 99th pct", ours, Percentile(each, 0.99));
+    Record(st, "2b past right edge: worst", ours, *std::max_element(each.begin(), each.end()));
+}
+
+constexpr int kEdgePad = 200;
+
+// The line the edge typing happens on: one of the longest at the top of the file.
+int EdgeLine(const TWork& w) { return std::min(w.Lines - 1, 8); }
+
 void BM_Ours(benchmark::State& st) {
     for (auto _ : st) {
         const TWork& w = Work();
@@ -199,6 +233,17 @@ void BM_Ours(benchmark::State& st) {
         Record(st, "1 load", true, Ms(t0, Clock::now()));
 
         TypeAtPlaces(st, true, &e, w, [&](int line, int col) { e.MoveCaretToPara(line + 1, col + 1, false, true); });
+
+        // the caret to the right edge of a line: the end of a line longer than the window
+        {
+            const int para = EdgeLine(w) + 1;
+            const std::string pad(kEdgePad, 'w');  // wider than the window
+            e.MoveCaretToPara(para, e.Store().ParaLength(para) + 1, false, true);
+            e.InsertString(pad);
+            e.MoveCaretToPara(para, e.Store().ParaLength(para) + 1, false, true);
+            Settle();
+            TypePastRightEdge(st, true, &e);
+        }
 
         int steps = 0;
         t0 = Clock::now();
@@ -245,6 +290,20 @@ void BM_Peer(benchmark::State& st) {
 
         TypeAtPlaces(st, false, &e, w, [&](int line, int col) { e.setCursorPosition(line, col); });
 
+        {
+            const int line = EdgeLine(w);
+            auto lineEnd = [&] {
+                QString t = e.text(line);
+                while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+                return static_cast<int>(t.size());
+            };
+            e.setCursorPosition(line, lineEnd());
+            e.insert(QString(kEdgePad, QLatin1Char('w')));  // wider than the window
+            e.setCursorPosition(line, lineEnd());
+            Settle();
+            TypePastRightEdge(st, false, &e);
+        }
+
         int steps = 0;
         t0 = Clock::now();
         while (e.isUndoAvailable()) {
@@ -288,14 +347,108 @@ void BM_Peer(benchmark::State& st) {
     }
 }
 
+// --- files of short lines, each editor in a process of its own -----------------------------
+
+const int kLineLengths[] = {6, 12, 24, 48, 100};
+
+// A field of /proc/self/status in KB ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
+long StatusKB(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(f, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+    return 0;
+}
+
+// Lines of Len characters of HTML-like text, each ending in CR LF, up to Bytes bytes.
+std::string MakeShortLines(size_t bytes, int len) {
+    static const char kText[] = "<p>Item &amp; <b>bold</b> \"quoted\" text</p> ";
+    std::string s;
+    s.reserve(bytes + 128);
+    for (size_t i = 0; s.size() < bytes; ++i)
+        for (int k = 0; k < len; ++k) s += kText[(i * 7 + static_cast<size_t>(k)) % (sizeof kText - 1)];
+    // every line the same length: a line end after each Len characters
+    std::string out;
+    out.reserve(s.size() + s.size() / static_cast<size_t>(len) * 2 + 2);
+    for (size_t at = 0; at < s.size(); at += static_cast<size_t>(len)) out.append(s, at, static_cast<size_t>(len)).append("\r\n");
+    return out;
+}
+
+// The child: loads Path into one editor and prints the load time (ms) and the resident memory
+// (KB) before and after.
+int LoadChild(const std::string& who, const std::string& path) {
+    std::unique_ptr<TOurs> ours;
+    std::unique_ptr<TPeer> peer;
+    if (who == "ours")
+        ours = std::make_unique<TOurs>();
+    else
+        peer = std::make_unique<TPeer>();
+    Settle();
+    const long before = StatusKB("VmRSS:");
+    const auto t0 = Clock::now();
+    if (ours) {
+        ours->Editor.LoadFromFile(path);
+        ours->Editor.viewport()->repaint();
+    } else {
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::ReadOnly)) return 1;
+        peer->Editor.read(&f);
+        peer->Editor.viewport()->repaint();
+    }
+    const double ms = Ms(t0, Clock::now());
+    Settle();
+    std::printf("%.3f %ld %ld\n", ms, before, StatusKB("VmRSS:"));
+    return 0;
+}
+
+struct TLoadRow {
+    double Ms[2] = {0, 0}, ResidentMB[2] = {0, 0}, GrowthMB[2] = {0, 0};
+};
+std::map<int, TLoadRow>& LoadRows() {
+    static std::map<int, TLoadRow> r;
+    return r;
+}
+
+void BM_ShortLines(benchmark::State& st) {
+    for (auto _ : st) {
+        QTemporaryDir dir;
+        for (int len : kLineLengths) {
+            const std::string path = dir.filePath(QStringLiteral("lines%1.htm").arg(len)).toStdString();
+            std::ofstream(path, std::ios::binary) << MakeShortLines(static_cast<size_t>(FileMB() * 1e6), len);
+            for (int side = 0; side < 2; ++side) {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--load-child"), QString::fromLatin1(side == 0 ? "ours" : "peer"),
+                             QString::fromStdString(path)});
+                child.waitForFinished(-1);
+                double ms = 0;
+                long before = 0, after = 0;
+                if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", &ms, &before, &after) != 3) {
+                    st.SkipWithError("a loading child failed");
+                    return;
+                }
+                TLoadRow& r = LoadRows()[len];
+                r.Ms[side] = ms;
+                r.ResidentMB[side] = static_cast<double>(after) / 1024.0;
+                r.GrowthMB[side] = static_cast<double>(after - before) / 1024.0;
+                st.counters[(side == 0 ? "ours_" : "peer_") + std::to_string(len) + "_ms"] = ms;
+                st.counters[(side == 0 ? "ours_" : "peer_") + std::to_string(len) + "_MB"] = r.ResidentMB[side];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Ours)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--load-child") return LoadChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -307,5 +460,13 @@ int main(int argc, char** argv) {
         std::printf("  %-24s %12.4f %12.4f %10.3f   %s\n", name, r.Ours, r.Peer, r.Peer > 0 ? r.Ours / r.Peer : 0.0,
                     r.Note.c_str());
     }
+    std::printf("\n%.2f MB files of lines of N characters + CR LF, each editor loading in a process of its own\n",
+                FileMB());
+    std::printf("  %-6s %10s %10s %12s %12s %12s %12s\n", "N", "ours ms", "peer ms", "ours MB", "peer MB",
+                "ours +MB", "peer +MB");
+    for (const auto& [len, r] : LoadRows())
+        std::printf("  %-6d %10.1f %10.1f %12.1f %12.1f %12.1f %12.1f\n", len, r.Ms[0], r.Ms[1], r.ResidentMB[0],
+                    r.ResidentMB[1], r.GrowthMB[0], r.GrowthMB[1]);
+    std::printf("  (MB: resident after the load; +MB: growth over the empty editor)\n");
     return 0;
 }

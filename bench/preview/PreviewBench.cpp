@@ -1,6 +1,8 @@
-// Keystroke to preview: the time from a character typed into a document window to the rebuilt
-// preview of its page (buffer built, page parsed and laid out, view scrolled to the caret).
-// The goal is one frame (16 ms) as the median over 200 keystrokes on a 100 KB page.
+// Keystroke to preview: the time from a character typed into a document window (its key press
+// and key release events) until the event loop has painted the rebuilt preview of its page
+// (buffer built, page parsed and laid out, view scrolled to the caret, the editor's row and the
+// preview painted). The goal is one frame (16 ms) as the median over 200 keystrokes on a 100 KB
+// page.
 //
 // Sizes come from the environment so that CI's brief run stays small:
 //   VELMORA_PREVIEW_KB    page size in KB (default 10; the goal is measured at 100)
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -66,21 +69,27 @@ void BM_KeystrokeToPreview(benchmark::State& state) {
         at = nl + 1;
     }
     store.NotifyViews();
-    // The caret in the middle of the page, at the end of a paragraph's text.
-    doc.Editor->MoveCaret(1, store.LineCount() / 2, true, false, true);
+    // The caret in the middle of the page, at the end of a line's text.
+    const int32_t line = store.LineCount() / 2;
+    doc.Editor->MoveCaret(store.LineLength(line) + 1, line, true, false, true);
+    doc.Editor->setFocus();
     doc.RefreshPreview();
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 
     std::vector<double> ms;
     for (auto _ : state) {
         for (int k = 0; k < keys; ++k) {
+            const char c = static_cast<char>('a' + k % 26);
+            const auto key = static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
             const auto t0 = std::chrono::steady_clock::now();
-            doc.Editor->ProcessCommand(ccChar, static_cast<char>('a' + k % 26));
-            doc.EditorKeyUp();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(doc.Editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(doc.Editor, &release);
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the paints
             const auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
-        QApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
     state.counters["page_KB"] = static_cast<double>(page.size()) / 1024.0;

@@ -176,10 +176,19 @@ void TVeCustomEditor::InvalidateLines(int32_t From, int32_t To) {
 void TVeCustomEditor::InvalidateAll() { viewport()->update(); }
 
 void TVeCustomEditor::ScrollContents(int32_t Cols, int32_t Lines) {
-    if (Cols == 0 && std::abs(Lines) < VisibleRows())
-        viewport()->scroll(0, -Lines * FLineHeight);
-    else
-        viewport()->update();
+    QWidget* vp = viewport();
+    if (std::abs(Lines) >= VisibleRows() || std::abs(Cols) >= VisibleColumns()) {
+        vp->update();
+        return;
+    }
+    // What stays visible moves; only the uncovered strips are painted. The margin moves with the
+    // lines, not with the columns. The caret is part of the picture, so its moved image is
+    // painted over too.
+    const QRect caret = FCarets->Rect();
+    const int dx = -Cols * FCharWidth, dy = -Lines * FLineHeight;
+    if (dy) vp->scroll(0, dy);
+    if (dx) vp->scroll(dx, 0, QRect(FLeftMargin, 0, VisibleColumns() * FCharWidth, vp->height()));
+    if (!caret.isEmpty()) vp->update(caret.translated(dx, dy));
 }
 
 void TVeCustomEditor::CaretPlaced() {

@@ -220,6 +220,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // The scroll bars follow the view (ScrollBy moves the picture); their value changes repaint
+    // nothing themselves.
+    void scrollContentsBy(int, int) override {}
     // With WantTab the Tab key comes to the editor instead of moving the focus.
     bool focusNextPrevChild(bool Next) override;
 

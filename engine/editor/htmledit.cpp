@@ -1,6 +1,7 @@
 #include "htmledit.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -25,12 +26,15 @@ THtmlColourState HtmlColourStart(const THtmlPalette& Palette) {
 
 namespace {
 
-// One character outside the selected run: the colouring rules of HTML source.
+// One character outside the selected run: the colouring rules of HTML source. The cell goes to
+// Out when there is one (a character scrolled out of sight only moves the state on).
 void ColourChar(std::string_view L, size_t i, const THtmlPalette& P, THtmlColourState& s,
-                std::vector<THtmlCell>& Out) {
+                std::vector<THtmlCell>* Out) {
     const char c = L[i];
     auto at = [&](size_t k) { return k < L.size() ? L[k] : '\0'; };
-    auto draw = [&] { Out.push_back(THtmlCell{c, s.Font, s.Bold, false}); };
+    auto draw = [&] {
+        if (Out) Out->push_back(THtmlCell{c, s.Font, s.Bold, false});
+    };
     switch (c) {
     case '<':
         if ((at(i + 1) == '!' && at(i + 2) == '-') || at(i + 1) == '%') {
@@ -105,15 +109,22 @@ void HtmlColourRow(std::string_view Line, int First, int Count, bool RowSelected
     if (from >= to) return;
     int selFrom = to, selTo = to;
     if (RowSelected) {
-        selFrom = std::clamp(SelFrom, from, to);
+        selFrom = std::clamp(SelFrom, 0, to);
         selTo = std::clamp(SelTo, selFrom, to);
     }
-    for (int i = from; i < selFrom; ++i) ColourChar(Line, static_cast<size_t>(i), Palette, State, Out);
-    if (!RowSelected) return;
-    for (int i = selFrom; i < selTo; ++i)
-        Out.push_back(THtmlCell{Line[static_cast<size_t>(i)], Palette.SelText, State.Bold, true});
-    State.Font = State.InTag ? Palette.Element : State.InEntity ? Palette.Entity : Palette.Text;
-    for (int i = selTo; i < to; ++i) ColourChar(Line, static_cast<size_t>(i), Palette, State, Out);
+    for (int i = 0; i < to; ++i) {
+        if (i < selFrom || i >= selTo) {
+            ColourChar(Line, static_cast<size_t>(i), Palette, State, i >= from ? &Out : nullptr);
+            continue;
+        }
+        if (i >= from) Out.push_back(THtmlCell{Line[static_cast<size_t>(i)], Palette.SelText, State.Bold, true});
+        if (i + 1 == selTo)
+            State.Font = State.InTag ? Palette.Element : State.InEntity ? Palette.Entity : Palette.Text;
+    }
+}
+
+void HtmlColourAdvance(std::string_view Line, const THtmlPalette& Palette, THtmlColourState& State) {
+    for (size_t i = 0; i < Line.size(); ++i) ColourChar(Line, i, Palette, State, nullptr);
 }
 
 std::vector<THtmlRun> HtmlCellRuns(const std::vector<THtmlCell>& Cells) {
@@ -135,6 +146,7 @@ TVeHtmlEditor::TVeHtmlEditor(QWidget* Parent) : TVeCustomTextFileEditor(Parent) 
 
 void TVeHtmlEditor::SetBoldTags(bool v) {
     FBoldTags = v;
+    ForgetLineStates();
     viewport()->repaint();
 }
 
@@ -172,7 +184,7 @@ void TVeHtmlEditor::SelectionLines(int& HBLine, int& HBCol, int& HELine, int& HE
 }
 
 std::vector<THtmlCell> TVeHtmlEditor::ColourLine(std::string_view S, int Line, int Pos, int Count, int HBLine,
-                                                 int HBCol, int HELine, int HECol, const THtmlPalette& P) const {
+                                                 int HBCol, int HELine, int HECol, const THtmlPalette& P) {
     std::string expanded;
     if (S.find('\t') != std::string_view::npos) {
         expanded = VeDetab(S, TabSize());
@@ -185,9 +197,128 @@ std::vector<THtmlCell> TVeHtmlEditor::ColourLine(std::string_view S, int Line, i
     // display columns are 1-based; the selected run is [begin, end) of the expanded line
     const int selFrom = Line == HBLine ? HBCol - 1 : 0;
     const int selTo = Line == HELine ? HECol - 1 : 0x7FFFFFFF;
-    THtmlColourState state = HtmlColourStart(P);
+    THtmlColourState state = LineStartState(Line, P);
     HtmlColourRow(S, Pos, Count, rowSelected, selFrom, selTo, P, state, cells);
     return cells;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line states
+
+THtmlPalette TVeHtmlEditor::RolePalette() const { return THtmlPalette{0, 1, 2, 3, 4, FBoldTags}; }
+
+uint8_t TVeHtmlEditor::PackState(const THtmlColourState& s) {
+    return static_cast<uint8_t>(s.InTag | s.InEntity << 1 | s.InQuote << 2 | s.InComment << 3 | s.Bold << 4 |
+                                (s.Font & 3) << 5);
+}
+
+THtmlColourState TVeHtmlEditor::UnpackState(uint8_t v, const THtmlPalette& P) {
+    THtmlColourState s;
+    s.InTag = v & 1;
+    s.InEntity = v & 2;
+    s.InQuote = v & 4;
+    s.InComment = v & 8;
+    s.Bold = v & 16;
+    const TColor fonts[4] = {P.Text, P.Element, P.Entity, P.Quote};
+    s.Font = fonts[(v >> 5) & 3];
+    return s;
+}
+
+void TVeHtmlEditor::ForgetLineStates() {
+    FLineStates.clear();
+    FStateLines = -1;
+}
+
+THtmlColourState TVeHtmlEditor::LineStartState(int32_t Line, const THtmlPalette& P) {
+    TParaList& store = Store();
+    // every change of the text comes through StoreChanged or StoreReformatted; a line count
+    // that moved without either means the states are no longer those of this text
+    if (FStateLines != store.LineCount()) ForgetLineStates();
+    const THtmlPalette roles = RolePalette();
+    if (FLineStates.empty()) {
+        FLineStates.push_back(PackState(HtmlColourStart(roles)));
+        FStateLines = store.LineCount();
+    }
+    Line = std::clamp(Line, 1, std::max(1, store.LineCount()));
+    while (static_cast<int32_t>(FLineStates.size()) < Line) {
+        const int32_t known = static_cast<int32_t>(FLineStates.size());
+        THtmlColourState s = UnpackState(FLineStates.back(), roles);
+        HtmlColourAdvance(store.LineText(known), roles, s);
+        FLineStates.push_back(PackState(s));
+    }
+    return UnpackState(FLineStates[static_cast<size_t>(Line - 1)], P);
+}
+
+void TVeHtmlEditor::StoreChanged(TParaView* Performer, const TMarkChange& Change) {
+    TVeCustomTextFileEditor::StoreChanged(Performer, Change);
+    RecolourAfter(Change);
+}
+
+void TVeHtmlEditor::StoreReformatted() {
+    ForgetLineStates();
+    TVeCustomTextFileEditor::StoreReformatted();
+}
+
+void TVeHtmlEditor::StoreReplaced() {
+    ForgetLineStates();
+    TVeCustomTextFileEditor::StoreReplaced();
+}
+
+void TVeHtmlEditor::RecolourAfter(const TMarkChange& Change) {
+    TParaList& store = Store();
+    const int32_t lines = store.LineCount(), paras = store.ParaCount();
+    if (FLineStates.empty() || FStateLines < 0) {
+        ForgetLineStates();
+        return;
+    }
+    const int32_t d = lines - FStateLines;  // lines gained (or lost) by the change
+    FStateLines = lines;
+    // the paragraphs whose text changed
+    int32_t firstPara = Change.Para, lastPara = Change.Para;
+    if (Change.Kind == TMarkChange::ParaDeleted)
+        firstPara = lastPara = Change.Para - 1;
+    else if (Change.Kind == TMarkChange::ParaSplit)
+        lastPara = Change.Para + 1;
+    firstPara = std::clamp(firstPara, 1, paras);
+    lastPara = std::min(lastPara, paras);
+    // lines 1..from keep their start states; next is the first line after the changed text
+    const int32_t from = std::max(1, std::min(store.ChangedFrom(), store.FirstLineOfPara(firstPara)));
+    const int32_t next =
+        lastPara < 1 ? 1 : store.FirstLineOfPara(lastPara) + store.GetPara(lastPara)->LineCount;
+    const int32_t oldValid = static_cast<int32_t>(FLineStates.size());
+    const int32_t bottom = TopLine() + VisibleRows();
+    std::vector<uint8_t>& v = FLineStates;
+    if (oldValid <= from || from > bottom || next - d <= from || from - std::min(d, 0) > oldValid) {
+        v.resize(static_cast<size_t>(std::min(from, oldValid)));
+        return;
+    }
+    // the old states of the lines below the change move to those lines' new numbers
+    if (d > 0)
+        v.insert(v.begin() + from, static_cast<size_t>(d), 0);
+    else if (d < 0)
+        v.erase(v.begin() + from, v.begin() + (from - d));
+    const int32_t staleEnd = oldValid + d;  // lines next..staleEnd hold their old start states
+    const int32_t compareFrom = d == 0 ? from + 1 : next;
+    const int32_t limit = std::min(lines, std::max(next, bottom));
+    const THtmlPalette roles = RolePalette();
+    int32_t firstDiff = 0, resync = 0;
+    for (int32_t line = from + 1; line <= limit; ++line) {
+        THtmlColourState s = UnpackState(v[static_cast<size_t>(line - 2)], roles);
+        HtmlColourAdvance(store.LineText(line - 1), roles, s);
+        const uint8_t now = PackState(s);
+        const bool known = line <= staleEnd;
+        if (known && line >= next && v[static_cast<size_t>(line - 1)] == now) {
+            resync = line;  // from here down the text and its states are as before
+            break;
+        }
+        if (known && line >= compareFrom && !firstDiff && v[static_cast<size_t>(line - 1)] != now) firstDiff = line;
+        if (line - 1 < static_cast<int32_t>(v.size()))
+            v[static_cast<size_t>(line - 1)] = now;
+        else
+            v.push_back(now);
+    }
+    if (!resync) v.resize(static_cast<size_t>(std::max(from, std::min(limit, static_cast<int32_t>(v.size())))));
+    if (firstDiff) InvalidateLines(firstDiff, resync ? resync - 1 : veMaxInt);
 }
 
 std::vector<THtmlCell> TVeHtmlEditor::LineColouring(int32_t Line) {
@@ -232,16 +363,43 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
     if (x < Rect.Right) Canvas.fillRect(QRect(x, Rect.Top, Rect.Right - x, Rect.Height()), back);
     Canvas.save();
     Canvas.setClipRect(ToQRect(Rect), Qt::IntersectClip);
+    // Only the characters whose cells meet the area being painted are drawn, with one cell more on
+    // each side for glyphs that overhang theirs: a strip uncovered by a scroll costs its own width.
+    const int clipLeft = FPaintClip.isNull() ? Rect.Left : std::max(Rect.Left, FPaintClip.left());
+    const int clipRight = FPaintClip.isNull() ? Rect.Right : std::min(Rect.Right, FPaintClip.right() + 1);
     for (const THtmlRun& r : runs) {
         const int rx = Rect.Left + r.Start * cw;
-        if (rx >= Rect.Right) break;
+        if (rx >= clipRight) break;
+        const int n = static_cast<int>(r.Text.size());
+        const int first = std::max(0, (clipLeft - rx) / cw - 1);
+        const int last = std::min(n, (clipRight - rx + cw - 1) / cw + 1);
+        if (first >= last) continue;
         Canvas.setFont(r.Bold ? bold : normal);
         Canvas.setPen(ToQColor(r.Color));
         if (r.Bold ? boldFits : normalFits) {
-            Canvas.drawText(rx, baseline, ToQString(r.Text));
+            // the glyphs straight from the face, one per cell: no shaping per row
+            const TGlyphTable& table = Glyphs(r.Bold ? bold : normal);
+            QVector<quint32> glyphs;
+            QVector<QPointF> places;
+            for (int i = first; i < last; ++i) {
+                const quint32 g = table.Glyph[static_cast<unsigned char>(r.Text[static_cast<size_t>(i)])];
+                if (g != 0) {
+                    glyphs.push_back(g);
+                    places.push_back(QPointF((i - first) * cw, 0));
+                } else if (r.Text[static_cast<size_t>(i)] != ' ') {  // not in the face: a fallback face draws it
+                    Canvas.drawText(rx + i * cw, baseline, ToQString(r.Text.substr(static_cast<size_t>(i), 1)));
+                }
+            }
+            if (!glyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(table.Raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(places);
+                Canvas.drawGlyphRun(QPointF(rx + first * cw, baseline), run);
+            }
         } else {
-            for (size_t i = 0; i < r.Text.size(); ++i)
-                Canvas.drawText(rx + static_cast<int>(i) * cw, baseline, ToQString(r.Text.substr(i, 1)));
+            for (int i = first; i < last; ++i)
+                Canvas.drawText(rx + i * cw, baseline, ToQString(r.Text.substr(static_cast<size_t>(i), 1)));
         }
     }
     Canvas.restore();
@@ -249,6 +407,22 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
 
 // ---------------------------------------------------------------------------------------------
 // Painting
+
+const TVeHtmlEditor::TGlyphTable& TVeHtmlEditor::Glyphs(const QFont& Font) {
+    TGlyphTable& t = Font.bold() ? FBoldGlyphs : FNormalGlyphs;
+    if (t.Font == Font && t.Raw.isValid()) return t;
+    t.Font = Font;
+    t.Raw = QRawFont::fromFont(Font);
+    t.Glyph.fill(0);
+    if (!t.Raw.isValid()) return t;
+    std::string all;
+    for (int c = 32; c < 256; ++c) all += static_cast<char>(c);
+    const QString chars = ToQString(all);
+    if (chars.size() != static_cast<qsizetype>(all.size())) return t;  // one UTF-16 unit per byte
+    const QList<quint32> idx = t.Raw.glyphIndexesForString(chars);
+    for (qsizetype i = 0; i < idx.size() && i < chars.size(); ++i) t.Glyph[static_cast<size_t>(32 + i)] = idx[i];
+    return t;
+}
 
 const QImage& TVeHtmlEditor::BookmarkGlyphs() {
     static const QImage strip = [] {
@@ -306,6 +480,7 @@ void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
 
     int hbLine, hbCol, heLine, heCol;
     SelectionLines(hbLine, hbCol, heLine, heCol);
+    FPaintClip = clip;
     const int firstRow = std::max(0, clip.top() / lh);
     const int lastRow = std::min(VisibleRows(), clip.bottom() / lh);  // the partial row below included
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -322,6 +497,7 @@ void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
                      heCol);
         p.restore();
     }
+    FPaintClip = QRect();
     Carets().Paint(p);
 }
 

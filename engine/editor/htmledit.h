@@ -5,10 +5,14 @@
 // left margin; it loads files with DOS or UNIX line ends and remembers which, inserts whole text
 // files at the caret and hands out the selection as one buffer.
 //
-// Colouring is a pure function of one row: every painted row starts from the same known state
-// (HtmlColourStart), so what a row shows never depends on which other rows were painted with it,
-// and a repaint of any part of the window gives exactly the pixels of a full paint.
+// The colouring state runs on from line to line through the whole text, so a comment or a tag
+// that spans several lines is coloured as such on every line. The editor keeps the state at the
+// start of each line it has coloured (dropped from an edited line down and brought up to date
+// from there), so a repaint of any part of the window gives exactly the pixels of a full paint,
+// and an edit that changes how the lines below it start repaints them.
 
+#include <QRawFont>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,7 +35,7 @@ struct THtmlPalette {
     bool BoldTags = false;
 };
 
-// The colouring state carried from character to character within a row.
+// The colouring state carried from character to character and from line to line.
 struct THtmlColourState {
     bool InTag = false;      // a "<" that opened a tag has not been closed by ">"
     bool InEntity = false;   // an "&" has not been closed by ";"
@@ -41,7 +45,7 @@ struct THtmlColourState {
     bool Bold = false;
 };
 
-// The state every row starts in: no flag set, plain text colour, not bold.
+// The state the text starts in: no flag set, plain text colour, not bold.
 THtmlColourState HtmlColourStart(const THtmlPalette& Palette);
 
 // One drawn character.
@@ -54,12 +58,17 @@ struct THtmlCell {
 };
 
 // Colours the characters First .. First + Count - 1 of Line (a row's whole line, tabs expanded;
-// the range is cut at its end), continuing State. With RowSelected the characters at indices
+// the range is cut at its end), State being the state at the start of Line: the characters
+// scrolled out of sight before First move the state on as drawn ones would, so a row shows the
+// same colours at every scroll offset. With RowSelected the characters at indices
 // [SelFrom, SelTo) of Line form the selected run: they are drawn in the selection text colour and
 // change no flag; after that run the font colour is restored from the flags. Look-ahead ("<!-")
 // and look-behind ("->") read Line itself, also outside the drawn range.
 void HtmlColourRow(std::string_view Line, int First, int Count, bool RowSelected, int SelFrom, int SelTo,
                    const THtmlPalette& Palette, THtmlColourState& State, std::vector<THtmlCell>& Out);
+// Moves State over a whole line without a selection: from the state at its start to the state at
+// the start of the next line (tabs need no expanding: they colour as the blanks they become).
+void HtmlColourAdvance(std::string_view Line, const THtmlPalette& Palette, THtmlColourState& State);
 
 // Consecutive cells of one colour, weight and selection state, as they are drawn.
 struct THtmlRun {
@@ -136,15 +145,34 @@ public:
     void DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::string_view S, int Line, int Pos, int Count,
                       int HBLine, int HBCol, int HELine, int HECol) override;
 
+    // The colouring state at the start of wrapped line Line (1..line count).
+    THtmlColourState LineStartState(int32_t Line, const THtmlPalette& P);
+
+    // TParaView: the line states follow the text.
+    void StoreChanged(TParaView* Performer, const TMarkChange& Change) override;
+    void StoreReformatted() override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void StoreReplaced() override;
 
 private:
+    // Line states hold the font as a role (0 text, 1 element, 2 entity, 3 quote) with the
+    // flags in one byte each, so that a change of colours keeps them.
+    THtmlPalette RolePalette() const;
+    static uint8_t PackState(const THtmlColourState& s);
+    static THtmlColourState UnpackState(uint8_t v, const THtmlPalette& P);
+    void ForgetLineStates();
+    // After an edit: the states from the changed lines down are computed again as far as the
+    // window shows (or until they meet the old ones below the change), and the rows whose start
+    // state differs from what they were painted with are repainted.
+    void RecolourAfter(const TMarkChange& Change);
+
     bool SelectionVisible() const;
     void SelectionLines(int& HBLine, int& HBCol, int& HELine, int& HECol);
     std::vector<THtmlCell> ColourLine(std::string_view S, int Line, int Pos, int Count, int HBLine, int HBCol,
-                                      int HELine, int HECol, const THtmlPalette& P) const;
+                                      int HELine, int HECol, const THtmlPalette& P);
     void DrawGlyph(QPainter& p, int Row, int32_t Line);
 
     bool FBoldTags = false;
@@ -152,4 +180,15 @@ private:
     TColor FElementColor = clBlue;
     TColor FEntityColor = clRed;
     TColor FQuoteColor = clGreen;
+    // The glyph of each character code in a face (0: the face has none).
+    struct TGlyphTable {
+        QFont Font;
+        QRawFont Raw;
+        std::array<quint32, 256> Glyph{};
+    };
+    const TGlyphTable& Glyphs(const QFont& Font);
+    TGlyphTable FNormalGlyphs, FBoldGlyphs;
+    QRect FPaintClip;                  // while a paint runs: the area it paints
+    std::vector<uint8_t> FLineStates;  // [i]: the state at the start of line i + 1
+    int32_t FStateLines = -1;          // the line count the states were kept for
 };

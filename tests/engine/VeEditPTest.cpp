@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -620,4 +621,28 @@ TEST(ParaStoreTest, ARewrapOfALongTextIsAnnouncedToTheBusyHookAndAShortOneIsNot)
     s.SetWordWrap(false);
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
     TParaList::BusyHook = saved;
+}
+
+// Files of short lines: a paragraph costs little more than its text. Nodes are small and come
+// from shared blocks (one after another in memory, a freed one used again), and a short text
+// takes a buffer of its length rounded up to 8 bytes.
+TEST(ParaStoreTest, ParagraphsOfShortLinesComeFromSharedBlocks) {
+    EXPECT_LE(sizeof(TParaNode), 48u);
+    TParaList s(nullptr, false, 0);
+    const std::string line = "abcdef";
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(s.AppendPara(line.data(), 6, false), 0);
+    int adjacent = 0;
+    for (TParaNode* n = s.Head(); n && n->Next; n = n->Next) {
+        const auto a = reinterpret_cast<uintptr_t>(n), b = reinterpret_cast<uintptr_t>(n->Next);
+        if ((a > b ? a - b : b - a) == sizeof(TParaNode)) ++adjacent;
+        EXPECT_EQ(n->BufSize, 8);
+    }
+    EXPECT_GT(adjacent, 1500);
+    // a freed node's room serves the next one
+    TParaNode* second = s.GetPara(2);
+    ASSERT_EQ(s.DeletePara(nullptr, 2), 0);
+    ASSERT_EQ(s.InsertPara(nullptr, 2, 3, "xyz"), 0);
+    EXPECT_EQ(s.GetPara(2), second);
+    EXPECT_EQ(s.ParaText(2), "xyz");
+    EXPECT_TRUE(s.CheckConsistency());
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include "TestUtil.h"
@@ -90,9 +93,13 @@ TEST(HtmlColouring, TheSelectedRunUsesTheSelectionColourAndChangesNoFlag) {
               (std::vector<TRun>{{"&", N}, {"a", S, false, true}, {"mp;", N}, {" x", T}}));
 }
 
-TEST(HtmlColouring, OnlyTheVisibleColumnsAreColouredStartingFromTheKnownState) {
+TEST(HtmlColouring, OnlyTheVisibleColumnsAreDrawnButHiddenOnesMoveTheState) {
     // scrolled past "<b>": the visible "bold" is plain text, cut after four columns
     EXPECT_EQ(Colour("<b>bold</b>", Pal(), 3, 4), (std::vector<TRun>{{"bold", T}}));
+    // scrolled past "<a ": "href" is still inside the tag, as it is unscrolled
+    EXPECT_EQ(Colour("<a href=x>", Pal(), 3, 4), (std::vector<TRun>{{"href", E}}));
+    // a selected run scrolled out of sight changes no flag either
+    EXPECT_EQ(Colour("<a x", Pal(), 3, 1, true, 0, 1), (std::vector<TRun>{{"x", T}}));
     // look-ahead for "<!-" reads the line past the visible columns
     EXPECT_EQ(Colour("x<!-- y", Pal(), 0, 2), (std::vector<TRun>{{"x<", T}}));
     EXPECT_TRUE(Colour("<b>", Pal(), 3, 10).empty());
@@ -119,6 +126,23 @@ struct HtmlEditorTest : ::testing::Test {
         e.Store().UndoBuffer().Clear();
         e.StoreReformatted();
     }
+    // The window's picture as it stands equals a full paint, the caret's cell aside.
+    static bool ShowsAFullPaint(TVeHtmlEditor& e) {
+        const QImage shown = e.screen()->grabWindow(e.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = Render(e);
+        const QPoint at = e.viewport()->mapTo(&e, QPoint(0, 0));
+        const QRect caret = e.Carets().Rect().adjusted(-2, -2, 2, 2);
+        const int width = e.LeftMargin() + e.VisibleColumns() * e.CharWidth();
+        for (int y = 0; y < e.VisibleRows() * e.LineHeight(); ++y)
+            for (int x = 0; x < width; ++x) {
+                if (caret.contains(x, y)) continue;
+                if (shown.pixel(x + at.x(), y + at.y()) != fresh.pixel(x, y)) {
+                    ADD_FAILURE() << "differs at " << x << "," << y;
+                    return false;
+                }
+            }
+        return true;
+    }
     static QImage Render(TVeHtmlEditor& e, const QRegion& region = {}) {
         QImage img(e.viewport()->size(), QImage::Format_RGB32);
         img.fill(Qt::magenta);
@@ -142,11 +166,95 @@ TEST_F(HtmlEditorTest, APartialRepaintGivesExactlyThePixelsOfAFullPaint) {
     for (int y = lower.top(); y <= lower.bottom(); ++y)
         for (int x = lower.left(); x <= lower.right(); ++x)
             ASSERT_EQ(full.pixel(x, y), part.pixel(x, y)) << "at " << x << "," << y;
-    // the tag begun on line 2 colours line 3 in neither paint: every row starts from the known state
+    // the tag begun on line 2 goes on in line 3 in both paints
     const auto cells = e->LineColouring(3);
     ASSERT_FALSE(cells.empty());
-    EXPECT_EQ(cells[0].Color, ColorToRGB(clBlack));
-    EXPECT_FALSE(cells[0].Bold);
+    EXPECT_EQ(cells[0].Color, ColorToRGB(clBlue));
+    EXPECT_TRUE(cells[0].Bold);
+}
+
+namespace {
+
+std::vector<TRun> LineRuns(TVeHtmlEditor& e, int32_t line) { return Runs(e.LineColouring(line)); }
+
+// What the viewport paints while Action runs and the events it causes are handled.
+template <typename F>
+QRegion PaintedBy(QWidget* viewport, F Action) {
+    struct TLog : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* ev) override {
+            if (ev->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(ev)->region();
+            return false;
+        }
+    } log;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    viewport->installEventFilter(&log);
+    Action();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    viewport->removeEventFilter(&log);
+    return log.Painted;
+}
+
+}  // namespace
+
+TEST_F(HtmlEditorTest, CommentsTagsAndScriptBlocksGoOnAcrossLines) {
+    const TColor t = ColorToRGB(clBlack), el = ColorToRGB(clBlue), q = ColorToRGB(clGreen);
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Lines;
+        int32_t Line;
+        std::vector<TRun> Want;
+    };
+    const std::vector<Case> cases = {
+        {"the second line of a comment is plain text", {"<!-- a", "<b>x</b> -->", "<i>"}, 2, {{"<b>x</b> -->", t}}},
+        {"after the comment closes tags are tags again", {"<!-- a", "<b>x</b> -->", "<i>"}, 3, {{"<i>", el}}},
+        {"the second line of a split tag is a tag",
+         {"<a href=\"x\"", "title=\"y\">t"},
+         2,
+         {{"title", el}, {"=", t}, {"\"y\"", q}, {">", el}, {"t", t}}},
+        {"a script block spans lines", {"<% if a", "<b> %>", "<i>"}, 2, {{"<b> %>", t}}},
+        {"a quote left open runs on", {"<a title=\"one", "two\">x"}, 2, {{"two\"", q}, {">", el}, {"x", t}}},
+    };
+    for (const Case& c : cases) {
+        auto e = NewEditor();
+        Load(*e, c.Lines);
+        EXPECT_EQ(LineRuns(*e, c.Line), c.Want) << c.Name;
+    }
+}
+
+TEST_F(HtmlEditorTest, AnEditThatOpensACommentRecoloursAndRepaintsTheLinesBelow) {
+    auto e = NewEditor();
+    Load(*e, {"<p>a</p>", "<b>b</b>", "<i>c</i>", "x"});
+    const int lh = e->LineHeight();
+    const QPoint row3(e->LeftMargin() + 2, 2 * lh + lh / 2);
+    e->viewport()->repaint();
+    // an edit that leaves the states below alone repaints its own line only
+    QRegion painted = PaintedBy(e->viewport(), [&] {
+        e->MoveCaretToPara(1, 1, false, false);
+        e->ProcessCommand(ccChar, 'x');
+    });
+    EXPECT_FALSE(painted.contains(row3));
+    // "<!--" at the start of line 1: lines 2.. are inside the comment now
+    painted = PaintedBy(e->viewport(), [&] {
+        for (char c : std::string("<!--")) e->ProcessCommand(ccChar, c);
+    });
+    EXPECT_TRUE(painted.contains(row3));
+    EXPECT_EQ(LineRuns(*e, 3), (std::vector<TRun>{{"<i>c</i>", ColorToRGB(clBlack)}}));
+    // closing it on line 2 gives line 3 its tag colour back and repaints it
+    painted = PaintedBy(e->viewport(), [&] {
+        e->MoveCaretToPara(2, 1, false, false);
+        for (char c : std::string("-->")) e->ProcessCommand(ccChar, c);
+    });
+    EXPECT_TRUE(painted.contains(row3));
+    EXPECT_EQ(LineRuns(*e, 3).front().Color, ColorToRGB(clBlue));
+    // a new line above keeps every state right (the lines below move down)
+    e->MoveCaretToPara(1, 1, false, false);
+    e->ProcessCommand(ccNewLine, 0);
+    EXPECT_EQ(LineRuns(*e, 4).front().Color, ColorToRGB(clBlue));
+    // and undo of all of it brings back the first colouring
+    while (e->Store().UndoBuffer().CanUndo()) e->ProcessCommand(ccUndo, 0);
+    EXPECT_EQ(LineRuns(*e, 2).front().Color, ColorToRGB(clBlue));
+    EXPECT_EQ(LineRuns(*e, 3).front().Color, ColorToRGB(clBlue));
 }
 
 TEST_F(HtmlEditorTest, PaintsTheMarginGlyphsAndTheMarkedLineOnRed) {
@@ -370,4 +478,69 @@ TEST_F(HtmlEditorTest, InsertFileReportsAStoreLimit) {
     e->OnError = [&](QObject*, uint16_t code) { errors.push_back(code); };
     e->InsertFile(dir.File("ins.txt"));
     EXPECT_EQ(errors, std::vector<uint16_t>{veErrTooManyParas});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+TEST_F(HtmlEditorTest, TypingPastTheRightEdgeMovesThePictureAndPaintsOnlyTheUncoveredStrip) {
+    auto e = NewEditor(400, 200);
+    std::vector<std::string> lines;
+    for (char c = 'a'; c < 'k'; ++c)
+        lines.push_back("<p class=\"row\">" + std::string(40, c) + " &amp; <b>" + std::string(40, c) + "</b>");
+    Load(*e, lines);
+    e->setFocus();
+    const int lh = e->LineHeight(), cw = e->CharWidth(), left = e->LeftMargin(), cols = e->VisibleColumns();
+    e->MoveCaretToPara(2, cols, false, true);  // the last visible column
+    ASSERT_EQ(e->HorzOffset(), 0);
+    const QRegion painted = PaintedBy(e->viewport(), [&] { e->ProcessCommand(ccChar, 'x'); });
+    ASSERT_EQ(e->HorzOffset(), 1);
+    // a row away from the edit: only its last column is painted
+    const int y = 5 * lh + lh / 2;
+    EXPECT_FALSE(painted.contains(QPoint(left + cw / 2, y)));
+    EXPECT_FALSE(painted.contains(QPoint(left + (cols / 2) * cw, y)));
+    EXPECT_TRUE(painted.contains(QPoint(left + (cols - 1) * cw + cw / 2, y)));
+    // the margin does not move sideways
+    EXPECT_FALSE(painted.contains(QPoint(2, y)));
+    EXPECT_TRUE(ShowsAFullPaint(*e));
+}
+
+TEST_F(HtmlEditorTest, AfterEveryKindOfScrollTheWindowShowsWhatAFullPaintGives) {
+    auto e = NewEditor(400, 200);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("<p class=\"row\">" + std::to_string(i) + std::string(60, static_cast<char>('a' + i % 26)) +
+                        " &amp; <b>end</b>");
+    Load(*e, lines);
+    e->setFocus();
+    e->Store().SetBookmark(1, 12, 1);
+    const int rows = e->VisibleRows(), cols = e->VisibleColumns();
+    struct Step {
+        const char* Name;
+        std::function<void()> Act;
+    };
+    const std::vector<Step> steps = {
+        {"a new line at the bottom row scrolls up",
+         [&] {
+             e->MoveCaretToPara(rows, 3, false, true);
+             e->ProcessCommand(ccNewLine, 0);
+         }},
+        {"the caret down past the bottom", [&] { e->ProcessCommand(ccDown, 0); }},
+        {"typing past the right edge", [&] {
+             e->MoveCaretToPara(e->CaretPara(), cols, false, true);
+             e->ProcessCommand(ccChar, 'x');
+             e->ProcessCommand(ccChar, 'y');
+         }},
+        {"back to the start of the line scrolls left", [&] { e->ProcessCommand(ccHome, 0); }},
+        {"up and right at once", [&] { e->ScrollBy(3, -2); }},
+        {"a comment opened above the view recolours it", [&] {
+             e->MoveCaretToPara(1, 1, false, false);
+             for (char c : std::string("<!--")) e->ProcessCommand(ccChar, c);
+         }},
+        {"a page down", [&] { e->ProcessCommand(ccNextPage, 0); }},
+    };
+    for (const Step& st : steps) {
+        PaintedBy(e->viewport(), st.Act);
+        EXPECT_TRUE(ShowsAFullPaint(*e)) << st.Name;
+    }
 }
