@@ -474,8 +474,10 @@ void TMainForm::FormCreate() {
     SetApplicationTitle("Velmora Pro 3.0");
     HelpFile = ChangeFileExt(PathFromQ(QCoreApplication::applicationFilePath()), ".HLP");
 
-    // Hints go to the status line (event()); the active form's changes update the menus.
-    FFocusHook = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateMenuItems(); });
+    // Hints go to the status line (event()); the active form's changes update the menus. The
+    // update comes from the event loop: a focus change also fires while a dialog (a child of this
+    // window) is being destroyed, when its half-freed children must not be looked at.
+    FFocusHook = connect(qApp, &QApplication::focusChanged, this, [this] { PostMenuUpdate(); });
 
     Setup::UseActualCharacters = ini.ReadBool("Settings", "UseActualCharacters", false);
     Setup::NewlineAfterTitle = ini.ReadBool("Settings", "NewlineAfterTitle", false);
@@ -671,6 +673,18 @@ void TMainForm::MergeChildMenus() {
         QMenu* view = Menu(QStringLiteral("ViewMenu"));
         menuBar()->insertMenu(view ? view->menuAction() : nullptr, wanted);
     }
+}
+
+void TMainForm::PostMenuUpdate() {
+    if (FMenuUpdatePosted) return;
+    FMenuUpdatePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FMenuUpdatePosted = false;
+            UpdateMenuItems();
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::UpdateMenuItems() {

@@ -61,6 +61,8 @@ public:
     void WMProgress(intptr_t percent);
     void ShowHint(const std::string& hint);
     void UpdateMenuItems();
+    // UpdateMenuItems from the event loop, once however often it is asked for before it runs.
+    void PostMenuUpdate();
     void InitFilePanel();
 
     // --- the Tools menu ---------------------------------------------------------------------
@@ -211,6 +213,7 @@ private:
     QSet<QString> FMissing;  // commands whose tool or road is not in this build
     bool FShown = false;
     bool FDestroyed = false;
+    bool FMenuUpdatePosted = false;
     QMetaObject::Connection FFocusHook;
     QPointer<QMenu> FMergedMenu;       // the active document's Edit menu, shown in the menu bar
     std::unique_ptr<QPrinter> FPrinter;  // the printer chosen by Print and Print Setup

@@ -1,5 +1,8 @@
 #include "Dialogs.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -89,6 +92,14 @@ TDialogScript::~TDialogScript() {
 }
 
 TDialogScript* TDialogScript::Active() { return Scripts().empty() ? nullptr : Scripts().back(); }
+
+TRealDialogs::TRealDialogs() { Scripts().push_back(nullptr); }
+
+TRealDialogs::~TRealDialogs() {
+    auto& s = Scripts();
+    const auto last = std::find(s.rbegin(), s.rend(), nullptr);
+    if (last != s.rend()) s.erase(std::next(last).base());
+}
 
 TDialogAnswer TDialogScript::Take(TDialogRecord record) {
     TDialogAnswer a = TDialogAnswer::Cancelled();

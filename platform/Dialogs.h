@@ -95,9 +95,20 @@ public:
     std::deque<TDialogAnswer> Answers;
     std::vector<TDialogRecord> Shown;
 
+    // The innermost script; null when there is none or a TRealDialogs is innermost.
     static TDialogScript* Active();
     // Records the call and returns the next answer (or a cancel answer when none is left).
     TDialogAnswer Take(TDialogRecord record);
+};
+
+// While it lives, the dialogs are the real Qt dialogs again even under an active script (tests
+// that drive a real dialog to its end); it nests with the scripts like one of them.
+class TRealDialogs {
+public:
+    TRealDialogs();
+    ~TRealDialogs();
+    TRealDialogs(const TRealDialogs&) = delete;
+    TRealDialogs& operator=(const TRealDialogs&) = delete;
 };
 
 // The window dialogs are centred over (the main window sets it).

@@ -2,7 +2,11 @@
 // ends, the close question, Save As, tabs, recent files, drops, the live preview buffer and the
 // picture names it asks for, printing, and one end-to-end edit typed through Qt Test.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +20,7 @@
 #include "app/Childwin.h"
 #include "app/PreviewRenderer.h"
 #include "app/StatusLine.h"
+#include "engine/Setup.h"
 #include "engine/VeEditP.h"
 #include "platform/Application.h"
 #include "widgets/MRUList.h"
@@ -75,6 +80,29 @@ struct PreviewDocuments : Documents {
     ~PreviewDocuments() override { PreviewRendererFactory() = MakePageViewerPreview; }
     TRecordingRenderer* last = nullptr;
 };
+
+// Types Prefix into the name field of a real file dialog, waits for its completer to drop
+// down, and presses Enter in the completer: the choice is taken and the dialog closes.
+void ChooseThroughTheCompleter(QWidget* dialog, const char* prefix) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QAbstractItemView* popup = edit && edit->completer() ? edit->completer()->popup() : nullptr;
+    if (!popup) {
+        ADD_FAILURE() << "the file dialog has no name field with a completer";
+        dialog->close();
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClicks(edit, QString::fromLatin1(prefix));
+    for (int i = 0; i < 250 && !popup->isVisible(); ++i) QTest::qWait(20);
+    EXPECT_TRUE(popup->isVisible()) << "the completer did not drop down";
+    QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : edit, Qt::Key_Return);
+    // Enter takes the completion; when the dialog is still open the next Enter accepts it.
+    if (dialog->isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "Enter did not close the file dialog";
+        dialog->close();
+    }
+}
 
 }  // namespace
 
@@ -147,6 +175,29 @@ TEST_F(Documents, AnsweringNoToOverwriteChangesNothing) {
     EXPECT_EQ(doc->LineEndMode(), lemUnix);
     EXPECT_TRUE(doc->Modified());
     EXPECT_EQ(docs.Read("other.htm"), "keep");
+}
+
+// The real file dialog, closed with Enter while its completer is open: the dialog goes while
+// the focus moves back to the main window, and the document opens (or is inserted).
+TEST_F(Documents, OpenAndInsertThroughTheRealFileDialogWithItsCompleterOpen) {
+    Ini().WriteBool("Settings", "ShowTipsAtStartup", false);
+    Start();
+    form->show();
+    docs.Write("page.htm", "<P>real\n");
+    docs.Write("part.htm", "inserted");
+    Setup::WorkingDir = docs.Path();
+    TRealDialogs real;
+    WhenModal([](QWidget* dialog) { ChooseThroughTheCompleter(dialog, "page.htm"); });
+    form->Item(QStringLiteral("FileOpenItem"))->trigger();
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->Caption(), docs.File("page.htm"));
+    QCoreApplication::processEvents();
+
+    WhenModal([](QWidget* dialog) { ChooseThroughTheCompleter(dialog, "part.htm"); });
+    form->Item(QStringLiteral("InsertFile1"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active()->Editor->Store().ParaText(1), "inserted");
+    EXPECT_TRUE(Active()->Modified());
 }
 
 TEST_F(Documents, ExtensionRuleOfTheSaveDialog) {
