@@ -121,6 +121,11 @@ std::string ApplySaveExtension(const std::string& Name, const std::string& Filte
     return Name + ext;
 }
 
+bool ConfirmOverwrite(const TFileDialogOptions& Dialog, const std::string& Name) {
+    if (!FileExists(Name) || (Dialog.OverwriteConfirmed && Name == Dialog.FileName)) return true;
+    return MessageDlg(Name + " exists.  Overwrite?", mtConfirmation, mbYesNo) == mrYes;
+}
+
 TPreviewRendererFactory& PreviewRendererFactory() {
     static TPreviewRendererFactory factory = MakePageViewerPreview;
     return factory;
@@ -507,8 +512,7 @@ bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
     if (setup && setup->SyncShellTreePath() && FMain) {
         // The file panel follows the folder the file was saved in (when the panel has a tree).
     }
-    if (FileExists(name) && MessageDlg(name + " exists.  Overwrite?", mtConfirmation, mbYesNo) != mrYes)
-        return false;
+    if (!ConfirmOverwrite(o, name)) return false;
     Editor->SetFileName(name);
     SetCaption(name);
     return true;

@@ -24,6 +24,7 @@ class QPrinter;
 class TKitSplitter;
 class TMainForm;
 class TParaList;
+struct TFileDialogOptions;
 class TPreviewRenderer;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
@@ -59,6 +60,11 @@ std::string PicturePathOfSrc(const std::string& Src, const std::string& Folder);
 // mask without its "*" (a mask "*.*" or one with several patterns gives "." + DefExt too).
 std::string ApplySaveExtension(const std::string& Name, const std::string& Filter, int FilterIndex,
                                const std::string& DefExt);
+
+// The question before a save replaces a file: true when Name does not exist, when the save
+// dialog has already asked about this very name, or when the user answers Yes to
+// "<Name> exists.  Overwrite?".
+bool ConfirmOverwrite(const TFileDialogOptions& Dialog, const std::string& Name);
 
 class TMDIChild : public QWidget {
     Q_OBJECT

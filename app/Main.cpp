@@ -1154,6 +1154,19 @@ void TMainForm::SavewithoutHTMLTags1Click() {
     o.Filter = "Text Files (*.txt)|*.txt|All files (*.*)|*.*";
     if (!SaveFileDialog(o)) return;
     const std::string target = ApplySaveExtension(o.FileName, o.Filter, o.FilterIndex, "txt");
+    // The text without tags never replaces the file of an open document: closing that
+    // document would lose its HTML.
+    if (FileExists(target)) {
+        const std::string identity = CanonicalName(target);
+        for (TMDIChild* open : DocumentWindows())
+            if (!IsUntitled(open->Caption()) && CanonicalName(open->Caption()) == identity) {
+                MessageDlg("Cannot save the text without HTML tags as " + target +
+                               ": that file is open in the editor.  Choose another name.",
+                           mtError, mbOK);
+                return;
+            }
+    }
+    if (!ConfirmOverwrite(o, target)) return;
     try {
         TWaitCursor wait;
         StripTagsFromFile(doc->Caption(), target);

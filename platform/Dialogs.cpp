@@ -185,6 +185,7 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 
 namespace {
 bool FileDialog(TFileDialogOptions& o, bool save) {
+    o.OverwriteConfirmed = false;
     if (TDialogScript* s = TDialogScript::Active()) {
         TDialogAnswer a = s->Take(TDialogRecord{save ? "Save" : "Open", o.Title, o.Title, 0, 0, false});
         if (!a.Accept) return false;
@@ -215,6 +216,7 @@ bool FileDialog(TFileDialogOptions& o, bool save) {
     for (const QString& f : dlg.selectedFiles()) o.Files.push_back(PathFromQ(f));
     o.FilterIndex = FilterIndexOf(filters, dlg.selectedNameFilter());
     o.FileName = o.Files.empty() ? std::string() : o.Files.front();
+    o.OverwriteConfirmed = save && o.OverwritePrompt && !o.FileName.empty() && FileExists(o.FileName);
     return !o.Files.empty();
 }
 }  // namespace

@@ -51,8 +51,12 @@ struct TFileDialogOptions {
     std::string FileName;     // proposed name in, chosen name out
     std::string DefaultExt;   // without the dot
     bool AllowMultiSelect = false;
-    bool OverwritePrompt = false;  // save dialog only
+    // Save dialog only: the dialog asks before the chosen file replaces an existing one.
+    bool OverwritePrompt = true;
     std::vector<std::string> Files;  // all chosen files (out)
+    // Out: the dialog itself asked about replacing FileName and the user agreed (a scripted
+    // answer never asks).
+    bool OverwriteConfirmed = false;
 };
 bool OpenFileDialog(TFileDialogOptions& options);
 bool SaveFileDialog(TFileDialogOptions& options);

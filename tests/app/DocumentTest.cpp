@@ -433,6 +433,38 @@ TEST_F(Documents, SaveWithoutTagsWritesTheTextAndOpensIt) {
     EXPECT_EQ(Active()->Caption(), docs.File("plain.txt"));
 }
 
+TEST_F(Documents, SaveWithoutTagsAsksBeforeReplacingAndNeverWritesOverAnOpenDocument) {
+    Start();
+    docs.Write("plain.txt", "keep");
+    Open("other.htm", "<I>other</I>");
+    const std::string own = Open("t.htm", "a<b>c</b>");
+    // An existing file: the question comes, and No keeps the file.
+    script.Answer(TDialogAnswer::Accepted(docs.File("plain")));
+    script.AnswerButton(mrNo);
+    form->SavewithoutHTMLTags1Click();
+    EXPECT_EQ(script.Shown.back().Text, docs.File("plain.txt") + " exists.  Overwrite?");
+    EXPECT_EQ(docs.Read("plain.txt"), "keep");
+    EXPECT_EQ(Children(), 2);
+    // The file of an open document (its own or another's) is refused with a message.
+    for (const char* name : {"t.htm", "other.htm"}) {
+        script.Answer(TDialogAnswer::Accepted(docs.File(name)));
+        form->SavewithoutHTMLTags1Click();
+        EXPECT_EQ(script.Shown.back().Kind, "MessageDlg") << name;
+        EXPECT_NE(script.Shown.back().Text.find("open in the editor"), std::string::npos) << name;
+        EXPECT_EQ(Children(), 2) << name;
+    }
+    EXPECT_EQ(docs.Read("t.htm"), "a<b>c</b>\n");  // saved first, as the command does
+    EXPECT_EQ(docs.Read("other.htm"), "<I>other</I>");
+    EXPECT_EQ(Active()->Caption(), own);
+    // A name the dialog has already asked about is not asked again.
+    TFileDialogOptions asked;
+    asked.FileName = docs.File("plain.txt");
+    asked.OverwriteConfirmed = true;
+    const size_t before = script.Shown.size();
+    EXPECT_TRUE(ConfirmOverwrite(asked, docs.File("plain.txt")));
+    EXPECT_EQ(script.Shown.size(), before);
+}
+
 TEST_F(Documents, DroppedFilesOpenAndCtrlWrapsTheSelectionInALink) {
     Start();
     docs.Write("Other Page.HTM", "o");
