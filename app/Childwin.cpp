@@ -356,6 +356,22 @@ void TMDIChild::LoadDocument(const std::string& name) {
     Editor->LoadFromFile(name);
     SetModified(false);
     Editor->MoveCaret(1, 1, true, false, true);
+    ReportSplitLines(name);
+}
+
+void TMDIChild::ReportSplitLines(const std::string& name) {
+    const std::vector<int32_t>& lines = Editor->SplitLines();
+    if (lines.empty()) return;
+    // The text in the editor is no longer the file's: a save writes the pieces as lines.
+    SetModified(true);
+    constexpr size_t kListed = 20;
+    std::string list;
+    for (size_t i = 0; i < lines.size() && i < kListed; ++i) list += (i ? ", " : "") + IntToStr(lines[i]);
+    if (lines.size() > kListed) list += " and " + IntToStr(static_cast<int>(lines.size() - kListed)) + " more";
+    MessageDlg(name + ": lines longer than " + IntToStr(Editor->ParaLengthLimit()) +
+                   " characters were split into several lines (" + (lines.size() == 1 ? "line " : "lines ") + list +
+                   ").  Saving the document writes the split lines.",
+               mtWarning, mbOK);
 }
 
 void TMDIChild::InsertTextFile(const std::string& name) {
@@ -376,6 +392,7 @@ void TMDIChild::LoadConvertedFile(const std::string& name) {
     const std::string own = FileName();
     Editor->LoadFromFile(name);
     Editor->SetFileName(own);
+    ReportSplitLines(own);
     SetModified(true);
     if (RealTimePreview) RefreshPreview();
     if (Editor->WordWrap()) {

@@ -110,6 +110,9 @@ public:
     // Loads the named file into the editor (the open switch of the open routine); sets the
     // line-end mode from the file. Raises on a file that cannot be read.
     void LoadDocument(const std::string& name);
+    // After a load: when the loader split lines over the paragraph limit, the user is told
+    // which, and the document counts as modified.
+    void ReportSplitLines(const std::string& name);
 
     // --- editor events ------------------------------------------------------------------
     void EditorShowStatus(int Line, int Col);

@@ -130,6 +130,25 @@ TEST_F(Documents, LineEndsRoundTripThroughSave) {
     EXPECT_TRUE(script.Shown.empty()) << ::testing::PrintToString(Shown());
 }
 
+TEST_F(Documents, LinesSplitOnLoadAreReportedAndTheDocumentIsModified) {
+    Start();
+    const std::string longLine(40000, 'x');
+    const std::string path = Open("long.htm", "<P>\n" + longLine + "\nok\n" + longLine + "\n");
+    TMDIChild* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Text, path +
+                                        ": lines longer than 32767 characters were split into several lines (lines 2, "
+                                        "4).  Saving the document writes the split lines.");
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_EQ(StatusPanel(0), "Modified");
+    EXPECT_EQ(doc->Editor->Store().ParaText(3), longLine.substr(32767));
+    // A file without long lines opens quietly and unmodified.
+    Open("short.htm", "<P>\n");
+    EXPECT_EQ(script.Shown.size(), 1u);
+    EXPECT_FALSE(Active()->Modified());
+}
+
 TEST_F(Documents, ANewDocumentIsSavedTheFirstTimeAsDosThroughSaveAs) {
     Start();
     form->FileNewItemClick();
