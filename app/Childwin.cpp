@@ -17,6 +17,7 @@
 #include "Main.h"
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
+#include "QtText.h"
 #include "widgets/MRUList.h"
 #include "StatusLine.h"
 #include "engine/Setup.h"
@@ -32,8 +33,6 @@
 #include "widgets/KitSplit.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromLatin1(s); }
 
 bool SameTextAnsi(const std::string& a, const std::string& b) { return AnsiSameText(a, b); }
 

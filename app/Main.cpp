@@ -28,6 +28,7 @@
 #include "NetServices.h"
 #include "PreviewRenderer.h"
 #include "PrintDialogs.h"
+#include "QtText.h"
 #include "platform/Registry.h"
 #include "NewAbout.h"
 #include "NewSplash.h"
@@ -51,35 +52,6 @@
 #include "widgets/KitSplit.h"
 #include "widgets/MRUList.h"
 #include "widgets/SpeedBar.h"
-
-namespace {
-
-QString Q(const char* s) { return QString::fromLatin1(s); }
-
-// Commands whose tool or road is not part of this build: they stay disabled whatever the
-// state. (The authoring entries are checked separately: they come and go with the tools.)
-const char* const kMissingCommands[] = {
-    // the external viewer's update
-    "UpdateViewer1",
-    // browser preview, network, imaging, help window, preferences, editor font
-    "TestHTMLDocument1", "OpenRemote1", "SaveAsRemote1", "GIFAnimator1", "ImageTool1",
-    "Contents1", "Index1", "SearchforHelpon1", "TopicSearch1", "Preferences1", "Font1",
-    // commands of the document window and its tools
-    "DocumentProperties1", "InsertCurrentDateTime1", "ColorChooser1", "TableDesigner1",
-    "FormDesigner1", "FrameDesigner1", "NewFrameset1", "MapEditor1", "DocumentTree1", "SyntaxCheck1",
-    "HTMLTidy1", "EditRightMouseButtonMenu1", "OpenRTFFile1", "ImportTable1", "NewProject1",
-    "OpenProject1", "StyleSheet1", "OpenStyleSheet1", "CustomizeStandard1", "CustomizeFormatting1",
-    "Heading11", "Heading21", "Heading31", "Heading41", "Heading51", "Heading61", "NewButton1",
-    "Modify1",
-    // tool-bar buttons (each forwards to a document or tool command above)
-    "DocPropButton", "LinkButton", "ImageButton", "PrefsButton", "NSTestButton", "IETestButton",
-    "TableButton", "FormButton", "PublishButton", "ImageMapButton", "SpellButton", "FrameButton",
-    "UploadButton", "BoldButton", "ItalicButton", "ParagraphButton", "HRButton", "LineBreakButton",
-    "FontButton", "LeftJustifyButton", "CenterButton", "RightJustifyButton", "ULButton", "OLButton",
-    "DLButton", "HeadingButton", "HTMLElementButton",
-};
-
-}  // namespace
 
 TMainForm::TMainForm(const std::string& programDir) {
     // Constructor: the splash first, then the window's components, then FormCreate.
@@ -107,198 +79,12 @@ TMainForm::~TMainForm() {
 
 // --- components ------------------------------------------------------------------------------
 
-QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut,
-                            bool checkable) {
-    auto* a = new QAction(Q(caption), this);
-    a->setObjectName(Q(name));
-    if (shortcut) a->setShortcut(QKeySequence(Q(shortcut)));
-    a->setCheckable(checkable);
-    QString tip = Q(caption).remove(QLatin1Char('&'));
-    if (tip.endsWith(QLatin1String("..."))) tip.chop(3);
-    a->setStatusTip(tip);
-    menu->addAction(a);
-    return a;
-}
-
-QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption) {
-    QMenu* m = parent ? parent->addMenu(Q(caption)) : menuBar()->addMenu(Q(caption));
-    m->setObjectName(Q(name));
-    m->menuAction()->setObjectName(Q(name) + QStringLiteral("Item"));
-    return m;
-}
-
-void TMainForm::CreateMenus() {
-    QMenu* file = AddMenu(nullptr, "FileMenu", "&File");
-    QMenu* fileNew = AddMenu(file, "New1", "&New");
-    AddItem(fileNew, "FileNewItem", "Document");
-    AddItem(fileNew, "NewwithDocumentTemplate1", "Document with Template");
-    AddItem(fileNew, "NewFrameset1", "Frameset");
-    AddItem(fileNew, "NewProject1", "Project");
-    AddItem(fileNew, "StyleSheet1", "Style Sheet");
-    AddItem(file, "FileOpenItem", "Open");
-    AddItem(file, "OpenURL1", "URL");
-    AddItem(file, "OpenProject1", "Open Project");
-    AddItem(file, "OpenStyleSheet1", "Open Style Sheet");
-    AddItem(file, "OpenRemote1", "FTP...");
-    file->addSeparator();
-    AddItem(file, "InsertFile1", "Insert File");
-    QMenu* import = AddMenu(file, "Import1", "Import");
-    AddItem(import, "OpenRTFFile1", "RTF");
-    AddItem(import, "ImportTable1", "Table");
-    file->addSeparator();
-    AddItem(file, "FileSaveItem", "Save");
-    QMenu* saveAs = AddMenu(file, "SaveAs1", "Save As");
-    AddItem(saveAs, "FileSaveAsItem", "DOS File");
-    AddItem(saveAs, "SaveAsUnix1", "Unix File");
-    AddItem(saveAs, "SaveWithoutHTMLTags1", "Without HTML Tags");
-    AddItem(saveAs, "SaveAsRemote1", "Remote");
-    AddItem(file, "SaveAll1", "Save All");
-    AddItem(file, "FileCloseItem", "Close");
-    AddItem(file, "CloseAll1", "Close All");
-    file->addSeparator();
-    AddItem(file, "TestHTMLDocument1", "Test HTML Document", "F9");
-    AddItem(file, "UpdateViewer1", "Update Viewer", "F8");
-    AddItem(file, "FileSearch1", "Multi-File Search and Replace");
-    file->addSeparator();
-    AddItem(file, "Print1", "&Print...");
-    AddItem(file, "PrintSetup1", "Print Setup");
-    file->addSeparator();
-    FRecentMenu = AddMenu(file, "RecentFiles1", "Recent Files");
-    file->addSeparator();
-    AddItem(file, "FileExitItem", "Exit");
-
-    QMenu* view = AddMenu(nullptr, "ViewMenu", "&View");
-    AddItem(view, "Realtimepreview1", "&Preview window", nullptr, true);
-    AddItem(view, "Viewimages1", "View images", nullptr, true);
-    view->addSeparator();
-    AddItem(view, "DocumentManager1", "Document Manager", nullptr, true);
-    AddItem(view, "TabbedWindows1", "Tabbed Windows", nullptr, true);
-    view->addSeparator();
-    AddItem(view, "StandardSpeedBar", "Standard Tool Bar", nullptr, true);
-    AddItem(view, "CommonSpeedBar", "Formatting Tool Bar", nullptr, true);
-    AddItem(view, "CustomSpeedBar", "Custom Tool Bar", nullptr, true);
-    QMenu* customize = AddMenu(view, "CustomizeToolbars1", "Customize Toolbars");
-    AddItem(customize, "CustomizeStandard1", "Standard...");
-    AddItem(customize, "CustomizeFormatting1", "Formatting...");
-
-    QMenu* tools = AddMenu(nullptr, "ToolsMenu", "&Tools");
-    FToolsMenu = tools;
-    AddItem(tools, "DocumentProperties1", "Document Properties");
-    AddItem(tools, "InsertCurrentDateTime1", "Insert Current Date && Time");
-    AddItem(tools, "ColorChooser1", "Color Chooser");
-    tools->addSeparator();
-    AddItem(tools, "TableDesigner1", "Table Designer");
-    AddItem(tools, "FormDesigner1", "Form Designer");
-    AddItem(tools, "FrameDesigner1", "Frame Designer");
-    AddItem(tools, "MapEditor1", "ImageMap Editor");
-    tools->addSeparator();
-    AddItem(tools, "PageBuilder1", "HTML Page Builder");
-    AddItem(tools, "GIFAnimator1", "GIF Animator");
-    AddItem(tools, "ImageTool1", "Image Tool");
-    tools->addSeparator();
-    AddItem(tools, "DocumentTree1", "Document Tree");
-    AddItem(tools, "SyntaxCheck1", "Syntax Check");
-    AddItem(tools, "HTMLTidy1", "HTML Tidy");
-    tools->addSeparator();
-    AddItem(tools, "Tools2", "Tools...");
-    tools->addSeparator()->setObjectName(QStringLiteral("ToolsSeparator"));
-
-    QMenu* options = AddMenu(nullptr, "OptionsMenu", "&Options");
-    AddItem(options, "Preferences1", "Preferences");
-    AddItem(options, "Font1", "Editor Font...");
-    AddItem(options, "CustomButtons1", "Custom Buttons...");
-    AddItem(options, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...");
-
-    QMenu* window = AddMenu(nullptr, "WindowMenu", "&Window");
-    AddItem(window, "WindowCascadeItem", "Cascade", "Shift+F5");
-    AddItem(window, "WindowTileItem", "Tile Vertically", "Shift+F4");
-    AddItem(window, "TileHorizontally1", "Tile Horizontally");
-    window->addSeparator();
-    AddItem(window, "Minimize1", "Minimize");
-    AddItem(window, "Maximize1", "Maximize", "Ctrl+F10");
-    AddItem(window, "Restore1", "Restore", "Ctrl+F5");
-    window->addSeparator();
-    AddItem(window, "WindowArrangeItem", "Arrange Icons");
-    AddItem(window, "WindowMinimizeItem", "Minimize All");
-
-    QMenu* help = AddMenu(nullptr, "HelpMenu", "&Help");
-    AddItem(help, "Contents1", "Contents", "F1");
-    AddItem(help, "Index1", "Index");
-    AddItem(help, "SearchforHelpon1", "Search for Help on");
-    AddItem(help, "TopicSearch1", "Topic Search", "Ctrl+F1");
-    help->addSeparator();
-    AddItem(help, "TipOftheDay1", "Tip Of the Day");
-    AddItem(help, "HelpAboutItem", "About");
-
-    // The Options, Window and Help menus bring the items up to date as they open.
-    for (QMenu* m : {options, window, help})
-        connect(m, &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
-
-    FHeadingsPopup = new QMenu(this);
-    FHeadingsPopup->setObjectName(QStringLiteral("HeadingsPopup"));
-    static const char* const headings[][2] = {{"Heading11", "Heading 1"}, {"Heading21", "Heading 2"},
-                                              {"Heading31", "Heading 3"}, {"Heading41", "Heading 4"},
-                                              {"Heading51", "Heading 5"}, {"Heading61", "Heading 6"}};
-    for (const auto& h : headings) AddItem(FHeadingsPopup, h[0], h[1]);
-
-    FCustomButtonPopupMenu = new QMenu(this);
-    FCustomButtonPopupMenu->setObjectName(QStringLiteral("CustomButtonPopupMenu"));
-    AddItem(FCustomButtonPopupMenu, "NewButton1", "New Button");
-    AddItem(FCustomButtonPopupMenu, "Modify1", "Modify...");
-}
-
-void TMainForm::CreateToolBars(QWidget* parent) {
-    struct Button { const char* name; const char* hint; };
-    auto makeBar = [this, parent](const char* name, const char* section, std::initializer_list<Button> buttons) {
-        auto* bar = new TSpeedBar(parent);
-        bar->setObjectName(Q(name));
-        bar->SetOptions(sbAllowDrag | sbFlatBtns | sbGrayedBtns);
-        auto* sec = new TSpeedbarSection(bar);
-        sec->SetCaption(section);
-        bar->AddSection(sec);
-        int left = bar->BtnOffsetHorz();
-        for (const Button& b : buttons) {
-            auto* item = new TSpeedItem(this);
-            item->SetName(b.name);
-            item->SetCaption(b.hint);
-            item->SetHint(std::string(b.hint) + "|" + b.hint);
-            item->SetGlyph(ToolGlyph(Q(b.name)).pixmap(20, 20).toImage());
-            bar->AddItem(0, item);
-            item->SetLeft(left);
-            item->SetTop(bar->BtnOffsetVert());
-            item->SetVisible(true);
-            left += bar->BtnWidth();
-        }
-        return bar;
-    };
-    FStandardKitBar = makeBar("StandardKitBar", "Standard",
-                              {{"SpeedItem1", "New File"}, {"SpeedItem2", "Open File"}, {"SaveBtn", "Save File"},
-                               {"CutButton", "Cut"}, {"CopyButton", "Copy"}, {"PasteButton", "Paste"},
-                               {"UndoButton", "Undo"}, {"DocPropButton", "Document Properties"},
-                               {"LinkButton", "Link"}, {"ImageButton", "Image"}, {"PrefsButton", "Preferences"},
-                               {"NSTestButton", "Test in Netscape"}, {"IETestButton", "Test in Internet Explorer"},
-                               {"TableButton", "Table Designer"}, {"FormButton", "Form Designer"},
-                               {"PublishButton", "Project Manager"}, {"ImageMapButton", "ImageMap Editor"},
-                               {"SpellButton", "Check Spelling"}, {"FrameButton", "Frame Designer"},
-                               {"UploadButton", "Save Remote"}});
-    FFormatKitBar = makeBar("FormatKitBar", "Formatting",
-                            {{"BoldButton", "Bold"}, {"ItalicButton", "Italic"}, {"ParagraphButton", "Paragraph"},
-                             {"HRButton", "Horizontal Rule"}, {"LineBreakButton", "Line Break"},
-                             {"FontButton", "Font"}, {"LeftJustifyButton", "Align Left"},
-                             {"CenterButton", "Align Center"}, {"RightJustifyButton", "Align Right"},
-                             {"ULButton", "Bulleted List"}, {"OLButton", "Ordered List"},
-                             {"DLButton", "Definition List"}, {"HeadingButton", "Heading Styles"},
-                             {"HTMLElementButton", "HTML Element"}});
-}
-
 void TMainForm::CreateComponents() {
-    CreateMenus();
-
     // The client area: bars on top, the tab set at the bottom, the file panel and its splitter
     // on the left, the custom button bar (when there is one) on the right, the MDI area filling
     // the rest.
     auto* central = new QWidget(this);
-    CreateToolBars(central);  // the bars align themselves to the top, in order
+    CreateCommands(central);
     FTabSet1 = new QTabBar(central);
     FTabSet1->setObjectName(QStringLiteral("TabSet1"));
     FTabSet1->setShape(QTabBar::RoundedSouth);
@@ -345,88 +131,12 @@ void TMainForm::CreateComponents() {
     FMessages = new TMessageTarget(this);
     FMessages->OnMessage = [this](TMessage& m) { HandleMessage(m); };
 
-    for (const char* name : kMissingCommands) MarkMissing(Q(name));
-
-    Wire("FileExitItem", &TMainForm::FileExitItemClick);
-    Wire("DocumentManager1", &TMainForm::DocumentManager1Click);
-    Wire("TabbedWindows1", &TMainForm::TabbedWindows1Click);
-    Wire("StandardSpeedBar", &TMainForm::StandardSpeedBarClick);
-    Wire("CommonSpeedBar", &TMainForm::CommonSpeedBarClick);
-    Wire("CustomSpeedBar", &TMainForm::CustomSpeedBarClick);
-    Wire("TipOftheDay1", &TMainForm::TipOftheDay1Click);
-    Wire("HelpAboutItem", &TMainForm::HelpAboutItemClick);
-    Wire("Tools2", &TMainForm::Tools2Click);
-    Wire("PageBuilder1", &TMainForm::PageBuilder1Click);
-    Wire("CustomButtons1", &TMainForm::CustomButtons1Click);
-    Wire("WindowCascadeItem", &TMainForm::WindowCascadeItemClick);
-    Wire("WindowTileItem", &TMainForm::WindowTileItemClick);
-    Wire("TileHorizontally1", &TMainForm::TileHorizontally1Click);
-    Wire("Minimize1", &TMainForm::Minimize1Click);
-    Wire("Maximize1", &TMainForm::Maximize1Click);
-    Wire("Restore1", &TMainForm::Restore1Click);
-    Wire("WindowArrangeItem", &TMainForm::WindowArrangeItemClick);
-    Wire("WindowMinimizeItem", &TMainForm::WindowMinimizeItemClick);
-    Wire("FileNewItem", &TMainForm::FileNewItemClick);
-    Wire("NewwithDocumentTemplate1", &TMainForm::NewwithDocumentTemplate1Click);
-    Wire("FileOpenItem", &TMainForm::FileOpenItemClick);
-    Wire("InsertFile1", &TMainForm::InsertFile1Click);
-    Wire("FileSaveItem", &TMainForm::FileSaveItemClick);
-    Wire("FileSaveAsItem", &TMainForm::FileSaveAsItemClick);
-    Wire("SaveAsUnix1", &TMainForm::SaveAsUnix1Click);
-    Wire("SaveWithoutHTMLTags1", &TMainForm::SavewithoutHTMLTags1Click);
-    Wire("SaveAll1", &TMainForm::SaveAll1Click);
-    Wire("FileCloseItem", &TMainForm::FileCloseItemClick);
-    Wire("CloseAll1", &TMainForm::CloseAll1Click);
-    Wire("Print1", &TMainForm::Print1Click);
-    Wire("PrintSetup1", &TMainForm::PrintSetup1Click);
-    Wire("OpenURL1", &TMainForm::OpenURL1Click);
-    Wire("Realtimepreview1", &TMainForm::Realtimepreview1Click);
-    Wire("Viewimages1", &TMainForm::Viewimages1Click);
-    // The tool buttons forward to the same commands.
-    struct Forward { const char* button; void (TMainForm::*handler)(); };
-    static const Forward forwards[] = {{"SpeedItem1", &TMainForm::FileNewItemClick},
-                                       {"SpeedItem2", &TMainForm::FileOpenItemClick},
-                                       {"SaveBtn", &TMainForm::FileSaveItemClick}};
-    for (const Forward& fw : forwards)
-        if (TSpeedItem* b = Button(Q(fw.button))) {
-            auto handler = fw.handler;
-            b->SetOnClick([this, handler](TObject*) { (this->*handler)(); });
-        }
-    struct EditForward { const char* button; void (TMDIChild::*handler)(); };
-    static const EditForward edits[] = {{"CutButton", &TMDIChild::Cut1Click},
-                                        {"CopyButton", &TMDIChild::Copy1Click},
-                                        {"PasteButton", &TMDIChild::Paste1Click},
-                                        {"UndoButton", &TMDIChild::Undo1Click}};
-    for (const EditForward& fw : edits)
-        if (TSpeedItem* b = Button(Q(fw.button))) {
-            auto handler = fw.handler;
-            b->SetOnClick([this, handler](TObject*) { ForDocument(handler); });
-        }
     connect(FTabSet1, &QTabBar::currentChanged, this, [this](int index) { TabSet1Change(index); });
     connect(FMDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w)
             if (auto* doc = qobject_cast<TMDIChild*>(w->widget())) doc->FormActivate();
         UpdateMenuItems();
     });
-}
-
-void TMainForm::Wire(const char* name, void (TMainForm::*handler)()) {
-    if (QAction* a = Item(Q(name))) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-}
-
-QAction* TMainForm::Item(const QString& name) const { return findChild<QAction*>(name); }
-QMenu* TMainForm::Menu(const QString& name) const { return findChild<QMenu*>(name); }
-TSpeedItem* TMainForm::Button(const QString& name) const { return findChild<TSpeedItem*>(name); }
-
-void TMainForm::MarkMissing(const QString& name) {
-    FMissing.insert(name);
-    EnableCommand(name, false);
-}
-
-void TMainForm::EnableCommand(const QString& name, bool cond) {
-    const bool on = cond && !FMissing.contains(name);
-    if (QAction* a = Item(name)) a->setEnabled(on);
-    if (TSpeedItem* b = Button(name)) b->SetEnabled(on);
 }
 
 // --- life cycle ------------------------------------------------------------------------------
@@ -437,7 +147,6 @@ void TMainForm::FormCreate() {
     QApplication::setWindowIcon(VelmoraProIcon);
     setWindowIcon(VelmoraProIcon);
     Item(QStringLiteral("HTMLTidy1"))->setVisible(false);
-    Wire("FileSearch1", &TMainForm::MFFR1Click);
 
     Setup::SetWorkingDir(GetCurrentDir());
     FSetup = std::make_unique<TSetupManager>(Setup::GetRegistryKeyPath());
@@ -500,7 +209,6 @@ void TMainForm::FormCreate() {
             CustomButtonBar->setVisible(ini.ReadBool("Settings", "DisplayCustomToolBar", false));
         }
     }
-    if (!CustomButtonBar) MarkMissing(QStringLiteral("CustomSpeedBar"));
 
     {
         TRegIniFile mru(Setup::GetRegistryKeyPath());
@@ -661,70 +369,6 @@ std::vector<TMDIChild*> TMainForm::DocumentWindows() const {
     for (QMdiSubWindow* w : FMDIClient->subWindowList())
         if (auto* doc = qobject_cast<TMDIChild*>(w->widget())) out.push_back(doc);
     return out;
-}
-
-void TMainForm::MergeChildMenus() {
-    TMDIChild* doc = ActiveDocumentWindow();
-    QMenu* wanted = doc ? doc->EditMenu() : nullptr;
-    if (FMergedMenu == wanted) return;
-    if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
-    FMergedMenu = wanted;
-    if (wanted) {
-        QMenu* view = Menu(QStringLiteral("ViewMenu"));
-        menuBar()->insertMenu(view ? view->menuAction() : nullptr, wanted);
-    }
-}
-
-void TMainForm::PostMenuUpdate() {
-    if (FMenuUpdatePosted) return;
-    FMenuUpdatePosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            FMenuUpdatePosted = false;
-            UpdateMenuItems();
-        },
-        Qt::QueuedConnection);
-}
-
-void TMainForm::UpdateMenuItems() {
-    if (!FSetup) return;
-    TMDIChild* doc = ActiveDocumentWindow();
-    const bool D = doc != nullptr;
-    const bool anyChild = !FMDIClient->subWindowList().isEmpty();
-    QMdiSubWindow* active = FMDIClient->currentSubWindow();
-    if (D && active && !active->isMaximized())
-        setWindowTitle(QStringLiteral("Velmora Pro 3.0 - [") + doc->windowTitle() + QStringLiteral("]"));
-    else
-        setWindowTitle(QStringLiteral("Velmora Pro 3.0"));
-    MergeChildMenus();
-    EnableCommand(QStringLiteral("FileSaveItem"), D && doc->Modified());
-    EnableCommand(QStringLiteral("SaveBtn"), D && doc->Modified());
-    for (const char* name : {"FileSaveAsItem", "SaveAsUnix1", "SaveAll1", "CutButton", "CopyButton", "PasteButton",
-                             "UndoButton"})
-        EnableCommand(Q(name), D);
-    const bool preview = bool(PreviewRendererFactory());
-    EnableCommand(QStringLiteral("OpenURL1"), bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL));
-    EnableCommand(QStringLiteral("FileCloseItem"), anyChild);
-    for (const char* name : {"SaveWithoutHTMLTags1", "InsertFile1", "TestHTMLDocument1", "DocumentProperties1",
-                             "FormDesigner1", "FrameDesigner1", "TableDesigner1", "MapEditor1",
-                             "InsertCurrentDateTime1", "ColorChooser1", "EditRightMouseButtonMenu1", "CloseAll1"})
-        EnableCommand(Q(name), D);
-    EnableCommand(QStringLiteral("Print1"), D);
-    for (const char* name : {"WindowCascadeItem", "WindowTileItem", "TileHorizontally1", "Minimize1", "Maximize1",
-                             "Restore1", "WindowArrangeItem", "WindowMinimizeItem"})
-        EnableCommand(Q(name), anyChild);
-    // The preview commands need the page renderer.
-    EnableCommand(QStringLiteral("Realtimepreview1"), anyChild && preview);
-    EnableCommand(QStringLiteral("Viewimages1"), preview && Item(QStringLiteral("Realtimepreview1"))->isChecked());
-    Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
-    Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());
-    // Commands of the authoring tools follow the tools that exist.
-    const TAuthoringTools& tools = AuthoringTools();
-    EnableCommand(QStringLiteral("Tools2"), bool(tools.ShowToolsDlg));
-    EnableCommand(QStringLiteral("FileSearch1"), bool(tools.RunMultiFileSearch));
-    EnableCommand(QStringLiteral("PageBuilder1"), bool(tools.ShowPageWizard));
-    EnableCommand(QStringLiteral("CustomButtons1"), bool(tools.ShowCustomButtonDialog));
 }
 
 // --- the Tools menu --------------------------------------------------------------------------
@@ -1061,10 +705,6 @@ void TMainForm::CheckLinkedStyleSheet() {
         }
     }
     doc->MoveAfterBody();
-}
-
-void TMainForm::ForDocument(void (TMDIChild::*handler)()) {
-    if (TMDIChild* doc = ActiveDocumentWindow()) (doc->*handler)();
 }
 
 void TMainForm::FileNewItemClick() {

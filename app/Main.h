@@ -12,12 +12,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
-#include <QSet>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Commands.h"
 #include "engine/MainServices.h"
 
 class QAction;
@@ -92,6 +92,11 @@ public:
     void Restore1Click();
     void WindowArrangeItemClick();
     void WindowMinimizeItemClick();
+    // The edit buttons of the standard bar run the active document's commands.
+    void CutButtonClick();
+    void CopyButtonClick();
+    void PasteButtonClick();
+    void UndoButtonClick();
 
     // --- documents --------------------------------------------------------------------------
     void FileNewItemClick();
@@ -157,7 +162,7 @@ public:
     QMenu* CustomButtonPopupMenu() const { return FCustomButtonPopupMenu; }
     TMessageTarget* Messages() const { return FMessages; }
 
-    // --- state of Part "main window" --------------------------------------------------------
+    // --- state of the main window ----------------------------------------------------------
     TNewSplashBox* SplashBox = nullptr;  // alive from the constructor until the first show
     int32_t DocumentCounter = 0;         // running number of document windows and their tabs
     std::unique_ptr<TStringList> TempFiles;  // deleted at exit, first to last
@@ -179,15 +184,8 @@ protected:
 
 private:
     void CreateComponents();
-    void CreateMenus();
-    void CreateToolBars(QWidget* parent);
-    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
-                     bool checkable = false);
-    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
-    void Wire(const char* name, void (TMainForm::*handler)());
-    // Enables a command when cond holds and its tool exists in this build.
-    void EnableCommand(const QString& name, bool cond);
-    void MarkMissing(const QString& name);
+    // The menus, popups, tool bars (on barParent) and their commands, from the command table.
+    void CreateCommands(QWidget* barParent);
     void WarnMissing(const std::string& lead, const std::string& path);
     void HandleMessage(TMessage& m);
     void TileChildren(bool sideBySide);
@@ -210,7 +208,7 @@ private:
     QMenu* FCustomButtonPopupMenu = nullptr;
     QMenu* FToolsMenu = nullptr;
     QMenu* FRecentMenu = nullptr;
-    QSet<QString> FMissing;  // commands whose tool or road is not in this build
+    TCommandSet FCommands;  // the menus, items and buttons of the command table
     bool FShown = false;
     bool FDestroyed = false;
     bool FMenuUpdatePosted = false;
