@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Main.h"
+#include "app/ToolRegistry.h"
 #include "platform/Application.h"
 #include "platform/Win1252.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) files.push_back(PathFromQ(args[i]));
     int result = 0;
+    RegisterTools();
     {
         auto form = std::make_unique<TMainForm>();
         form->CommandLineFiles = std::move(files);
