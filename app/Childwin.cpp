@@ -14,12 +14,10 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include "Main.h"
+#include "DocumentHost.h"
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"
-#include "widgets/MRUList.h"
-#include "StatusLine.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
@@ -39,7 +37,7 @@ TPreviewRendererFactory& PreviewRendererFactory() {
 
 // --- the window --------------------------------------------------------------------------------
 
-TMDIChild::TMDIChild(TMainForm* Main) : FMain(Main) {
+TMDIChild::TMDIChild(TDocumentHost* Host, QObject* HostObject) : FHost(Host), FHostObject(HostObject) {
     setObjectName(QStringLiteral("MDIChild"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateComponents();
@@ -126,18 +124,18 @@ std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
 
 void TMDIChild::FormCreate() {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
-    DocumentNumber = FMain ? FMain->DocumentCounter : 0;
+    TDocumentHost* host = Host();
+    TSetupManager* setup = host ? host->SetupManager() : nullptr;
+    DocumentNumber = host ? host->NextDocumentNumber() : 0;
     SetCaption("Untitled");
     Editor->SetFileName("Untitled");
     RealTimePreview = setup && setup->EWSplitView() && FPreview;
     const bool display = setup ? setup->DisplayImages() : true;
     if (FPreview) FPreview->SetViewImages(display);
     ShowImages = display;
-    if (FMain) {
-        if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(RealTimePreview);
-        if (QAction* a = FMain->Item(QStringLiteral("Viewimages1"))) a->setChecked(ShowImages);
-        Editor->SetController(FMain->MainController);
+    if (host) {
+        host->CheckPreviewItems(RealTimePreview, ShowImages);
+        Editor->SetController(host->KeyController());
     }
     if (setup) {
         if (setup->SyntaxHighlighting())
@@ -180,24 +178,19 @@ void TMDIChild::UpdateWrapColumn() { Editor->SetWrapColumn(std::max(Editor->Visi
 
 void TMDIChild::FormShow() {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !FMain || sub->isMaximized() || sub->isMinimized()) return;
+    if (!sub || !Host() || sub->isMaximized() || sub->isMinimized()) return;
     sub->resize(sub->width() + 30, sub->height() + 50);
-    int usableW = FMain->MDIClient()->width();
-    int usableH = FMain->MDIClient()->height();
+    const QSize area = Host()->DocumentArea();
+    const int usableW = area.width(), usableH = area.height();
     if (sub->x() + sub->width() >= usableW - 2) sub->move(1, sub->y());
     if (sub->y() + sub->height() >= usableH - 2) sub->move(sub->x(), 1);
 }
 
 void TMDIChild::FormActivate() {
-    if (!FMain) return;
-    if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(RealTimePreview);
-    if (QAction* a = FMain->Item(QStringLiteral("Viewimages1"))) a->setChecked(ShowImages);
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            tabs->setCurrentIndex(i);
-            break;
-        }
+    TDocumentHost* host = Host();
+    if (!host) return;
+    host->CheckPreviewItems(RealTimePreview, ShowImages);
+    host->SelectDocumentTab(DocumentNumber);
 }
 
 void TMDIChild::FormResize() {
@@ -244,38 +237,30 @@ void TMDIChild::FormClose() {
     FClosed = true;
     // Only a companion file this program wrote for the document is removed.
     if (!FCompanionFile.empty() && FileExists(FCompanionFile)) DeleteFile(FCompanionFile);
-    if (!FMain) return;
-    if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(false);
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            // The document is going: no tab change may bring it (or look for it) again.
-            const QSignalBlocker quiet(tabs);
-            tabs->removeTab(i);
-            break;
-        }
+    if (TDocumentHost* host = Host()) {
+        host->UncheckPreviewItem();
+        host->RemoveDocumentTab(DocumentNumber);
+    }
 }
 
 // --- status ------------------------------------------------------------------------------------
 
 void TMDIChild::EditorShowStatus(int Line, int Col) {
-    if (!FMain) return;
-    FMain->UpdateMenuItems();
-    TStatusLine* s = FMain->StatusLine();
-    s->SetPanelText(3, IntToStr(Line) + ":" + IntToStr(Col));
-    s->SetPanelText(0, Modified() ? "Modified" : "");
-    s->SetPanelText(1, LineEndMode() == lemUnix ? "Unix File" : LineEndMode() == lemDos ? "DOS File" : "");
-    s->repaint();
+    TDocumentHost* host = Host();
+    if (!host) return;
+    host->UpdateMenuItems();
+    host->ShowDocumentStatus(IntToStr(Line) + ":" + IntToStr(Col), Modified() ? "Modified" : "",
+                             LineEndMode() == lemUnix ? "Unix File" : LineEndMode() == lemDos ? "DOS File" : "");
 }
 
 void TMDIChild::EditorEnter() {
-    if (FMain) FMain->StatusLine()->repaint();
+    if (TDocumentHost* host = Host()) host->RepaintStatus();
 }
 
 void TMDIChild::EditorKeyUp() { RefreshPreview(); }
 
 void TMDIChild::EditorMouseMove() {
-    if (FMain && !FMain->StatusLine()->SimpleText().empty()) FMain->StatusLine()->SetSimpleText("");
+    if (TDocumentHost* host = Host()) host->ClearHint();
 }
 
 bool TMDIChild::eventFilter(QObject* o, QEvent* e) {

@@ -22,7 +22,7 @@ class QMenu;
 class QAction;
 class QPrinter;
 class TKitSplitter;
-class TMainForm;
+class TDocumentHost;
 class TParaList;
 struct TFileDialogOptions;
 class TPreviewRenderer;
@@ -69,9 +69,10 @@ bool ConfirmOverwrite(const TFileDialogOptions& Dialog, const std::string& Name)
 class TMDIChild : public QWidget {
     Q_OBJECT
 public:
-    // Main: the main window whose document counter, controller, settings and status bar this
-    // window uses. Runs FormCreate.
-    explicit TMDIChild(TMainForm* Main);
+    // Host: the window holding this one, whose settings, document number, controller, tabs and
+    // status bar it uses (HostObject: the same window, watched so that a host already gone is
+    // never asked). Runs FormCreate.
+    TMDIChild(TDocumentHost* Host, QObject* HostObject);
     ~TMDIChild() override;
 
     // --- components ---------------------------------------------------------------------
@@ -184,7 +185,10 @@ private:
     bool TryWrite(const std::string& name, uint8_t mode);
     void AfterSaveAs(const std::string& name);
 
-    QPointer<TMainForm> FMain;
+    // The host while it lives; null once it is gone.
+    TDocumentHost* Host() const { return FHostObject ? FHost : nullptr; }
+    TDocumentHost* FHost;
+    QPointer<QObject> FHostObject;
     std::unique_ptr<TPreviewRenderer> FPreview;
     QMenu* FEditMenu = nullptr;
     std::string FCompanionFile;

@@ -16,12 +16,10 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include "Main.h"
+#include "DocumentHost.h"
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"
-#include "widgets/MRUList.h"
-#include "StatusLine.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
@@ -86,7 +84,7 @@ void TMDIChild::LoadConvertedFile(const std::string& name) {
 }
 
 void TMDIChild::ApplyHighlighting() {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
+    TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
     if (setup && setup->SyntaxHighlighting()) {
         // The value is named by the extension as the file name spells it (".HTM" is not ".htm").
         TRegIniFile ini(Setup::GetRegistryKeyPath());
@@ -149,7 +147,7 @@ bool TMDIChild::TryWrite(const std::string& name, uint8_t mode) {
         MessageDlg(e.Message, mtError, mbOK);
         return false;
     }
-    if (FMain) EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
+    if (Host()) EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
     return true;
 }
 
@@ -159,7 +157,7 @@ bool TMDIChild::Save() {
 }
 
 bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
+    TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
     TFileDialogOptions o;
     o.Title = title;
     o.Filter = Setup::FileDialogFilter + (setup ? setup->FilterString() : std::string());
@@ -171,7 +169,7 @@ bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
     const std::string name =
         ApplySaveExtension(o.FileName, o.Filter, o.FilterIndex, setup ? setup->DefFileExt() : std::string("htm"));
     FSaveDialogName = name;
-    if (setup && setup->SyncShellTreePath() && FMain) {
+    if (setup && setup->SyncShellTreePath() && Host()) {
         // The file panel follows the folder the file was saved in (when the panel has a tree).
     }
     if (!ConfirmOverwrite(o, name)) return false;
@@ -181,16 +179,12 @@ bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
 }
 
 void TMDIChild::AfterSaveAs(const std::string& name) {
-    if (!FMain) return;
+    TDocumentHost* host = Host();
+    if (!host) return;
     // The tab of this document, found by its number (not the tab that happens to be selected).
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            tabs->setTabText(i, PathToQ(ExtractFileName(name)));
-            break;
-        }
-    FMain->MRUManager1->Add(name, 0);
-    FMain->UpdateMenuItems();
+    host->RenameDocumentTab(DocumentNumber, name);
+    host->DocumentSavedAs(name);
+    host->UpdateMenuItems();
 }
 
 bool TMDIChild::SaveAsDOS() {

@@ -16,12 +16,10 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include "Main.h"
+#include "DocumentHost.h"
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"
-#include "widgets/MRUList.h"
-#include "StatusLine.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
@@ -85,7 +83,7 @@ void TMDIChild::RefreshPreview() {
         // A page that is half typed (an open comment, a table too wide) is normal while
         // editing: the reason goes to the status bar, never into a box on every key.
         const auto* ours = dynamic_cast<const Exception*>(&e);
-        if (FMain) FMain->StatusLine()->SetSimpleText("Preview: " + (ours ? ours->Message : std::string(e.what())));
+        if (TDocumentHost* host = Host()) host->ShowHint("Preview: " + (ours ? ours->Message : std::string(e.what())));
     }
 }
 
@@ -103,5 +101,5 @@ QImage TMDIChild::PageViewer1BitmapRequest(const std::string& SRC) {
 }
 
 void TMDIChild::PageViewer1HotSpotCovered(const std::string& SRC) {
-    if (FMain) FMain->StatusLine()->SetSimpleText(SRC);
+    if (TDocumentHost* host = Host()) host->ShowHint(SRC);
 }

@@ -21,8 +21,6 @@
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"
-#include "widgets/MRUList.h"
-#include "StatusLine.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"

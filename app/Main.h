@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "DocumentHost.h"
 #include "engine/MainServices.h"
 
 class QAction;
@@ -40,7 +41,7 @@ class TStringList;
 class TVeController;
 struct TMessage;
 
-class TMainForm : public QMainWindow, public TMainServices {
+class TMainForm : public QMainWindow, public TMainServices, public TDocumentHost {
     Q_OBJECT
 public:
     // programDir: the folder the program's companion files are looked for in; empty means the
@@ -59,8 +60,8 @@ public:
     void CheckStartupFiles();
     void WMShowTip();
     void WMProgress(intptr_t percent);
-    void ShowHint(const std::string& hint);
-    void UpdateMenuItems();
+    void ShowHint(const std::string& hint) override;
+    void UpdateMenuItems() override;
     // UpdateMenuItems from the event loop, once however often it is asked for before it runs.
     void PostMenuUpdate();
     void InitFilePanel();
@@ -146,6 +147,21 @@ public:
     void OpenDocument(const std::string& fileName, bool asNew) override;
     void OpenInBrowser(const std::string& target) override;
     void ShowHelpTopic(const std::string& topic) override;
+
+    // --- TDocumentHost: what the document windows ask of this window -------------------------
+    int32_t NextDocumentNumber() const override { return DocumentCounter; }
+    TVeController* KeyController() const override { return MainController; }
+    QSize DocumentArea() const override;
+    void CheckPreviewItems(bool preview, bool images) override;
+    void UncheckPreviewItem() override;
+    void SelectDocumentTab(int32_t number) override;
+    void RenameDocumentTab(int32_t number, const std::string& fileName) override;
+    void RemoveDocumentTab(int32_t number) override;
+    void ShowDocumentStatus(const std::string& position, const std::string& modified,
+                            const std::string& kind) override;
+    void RepaintStatus() override;
+    void ClearHint() override;
+    void DocumentSavedAs(const std::string& fileName) override;
 
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusTipEvent>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -120,7 +121,7 @@ void TMainForm::OpenDocument(const std::string& fileName, bool asNew) {
         InsertImageFile(name);
         return;
     }
-    auto* doc = new TMDIChild(this);
+    auto* doc = new TMDIChild(this, this);
     doc->SetCaption(name);
     QMdiSubWindow* sub = FMDIClient->addSubWindow(doc);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -469,3 +470,56 @@ void TMainForm::OpenInBrowser(const std::string& target) {
 void TMainForm::ShowHelpTopic(const std::string& topic) {
     MessageDlg("Cannot show help on " + topic + ": this version has no help window yet.", mtError, mbOK);
 }
+
+// --- what the document windows ask -------------------------------------------------------------
+
+QSize TMainForm::DocumentArea() const { return FMDIClient->size(); }
+
+void TMainForm::CheckPreviewItems(bool preview, bool images) {
+    Item(QStringLiteral("Realtimepreview1"))->setChecked(preview);
+    Item(QStringLiteral("Viewimages1"))->setChecked(images);
+}
+
+void TMainForm::UncheckPreviewItem() { Item(QStringLiteral("Realtimepreview1"))->setChecked(false); }
+
+namespace {
+
+int TabOfDocument(const QTabBar* tabs, int32_t number) {
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toInt() == number) return i;
+    return -1;
+}
+
+}  // namespace
+
+void TMainForm::SelectDocumentTab(int32_t number) {
+    if (const int i = TabOfDocument(FTabSet1, number); i >= 0) FTabSet1->setCurrentIndex(i);
+}
+
+void TMainForm::RenameDocumentTab(int32_t number, const std::string& fileName) {
+    if (const int i = TabOfDocument(FTabSet1, number); i >= 0) FTabSet1->setTabText(i, PathToQ(ExtractFileName(fileName)));
+}
+
+void TMainForm::RemoveDocumentTab(int32_t number) {
+    const int i = TabOfDocument(FTabSet1, number);
+    if (i < 0) return;
+    // The document is going: no tab change may bring it (or look for it) again.
+    const QSignalBlocker quiet(FTabSet1);
+    FTabSet1->removeTab(i);
+}
+
+void TMainForm::ShowDocumentStatus(const std::string& position, const std::string& modified,
+                                   const std::string& kind) {
+    FStatusLine->SetPanelText(3, position);
+    FStatusLine->SetPanelText(0, modified);
+    FStatusLine->SetPanelText(1, kind);
+    FStatusLine->repaint();
+}
+
+void TMainForm::RepaintStatus() { FStatusLine->repaint(); }
+
+void TMainForm::ClearHint() {
+    if (!FStatusLine->SimpleText().empty()) FStatusLine->SetSimpleText("");
+}
+
+void TMainForm::DocumentSavedAs(const std::string& fileName) { MRUManager1->Add(fileName, 0); }
