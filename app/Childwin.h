@@ -25,6 +25,7 @@ class TKitSplitter;
 class TDocumentHost;
 class TParaList;
 struct TFileDialogOptions;
+struct TTagCommand;
 class TPreviewRenderer;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
@@ -151,6 +152,8 @@ public:
     void InsertText(const std::string& text);
     void InsertPlain(const std::string& text);
     void InsertTagPair(const std::string& open, const std::string& close);
+    // Runs a fixed-text tag command: a pair through InsertTagPair, a text through InsertText.
+    void RunTagCommand(const TTagCommand& command);
 
     // --- live preview -------------------------------------------------------------------
     void RefreshPreview();

@@ -20,6 +20,7 @@
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"
+#include "TagCommands.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
@@ -69,6 +70,13 @@ void TMDIChild::InsertTagPair(const std::string& open, const std::string& close)
             Editor->MoveCaretToPara(Editor->CaretPara(), Editor->CaretPos() - len, false, true);
     }
     RefreshPreview();
+}
+
+void TMDIChild::RunTagCommand(const TTagCommand& command) {
+    if (command.Closing)
+        InsertTagPair(command.Opening, command.Closing);
+    else
+        InsertText(command.Opening);
 }
 
 // --- live preview ------------------------------------------------------------------------------

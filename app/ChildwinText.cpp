@@ -17,7 +17,6 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include "Main.h"
 #include "PreviewPicture.h"
 #include "PreviewRenderer.h"
 #include "QtText.h"

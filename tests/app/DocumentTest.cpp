@@ -3,6 +3,8 @@
 // picture names it asks for, printing, and one end-to-end edit typed through Qt Test.
 
 #include <QAbstractItemView>
+#include <cstring>
+#include <set>
 #include <QAction>
 #include <QCompleter>
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 #include "app/Childwin.h"
 #include "app/PreviewRenderer.h"
 #include "app/StatusLine.h"
+#include "app/TagCommands.h"
 #include "engine/Setup.h"
 #include "engine/VeEditP.h"
 #include "platform/Application.h"
@@ -521,6 +524,34 @@ TEST_F(Documents, InsertTagPairLeavesTheCaretBetweenTheTags) {
     EXPECT_EQ(Active()->Editor->Store().ParaText(1), "<B>x</B>");
     form->InsertAtCaret("<BR>");
     EXPECT_EQ(Active()->Editor->Store().ParaText(1), "<B>x<BR></B>");
+}
+
+TEST_F(Documents, FixedTextTagCommandsInsertTheirPairOrText) {
+    Start();
+    struct Case { const char* command; const char* typed; const char* selected; const char* line; };
+    const Case cases[] = {
+        {"EM1", "x", "", "<EM>x</EM>"},                  // the caret stands between the pair
+        {"Comment1", "", "note", "<!-- note -->"},       // a pair wraps the selection, blanks kept
+        {"LeftJustify1", "", "", "<P ALIGN=\"left\"></P>"},
+        {"HardRule1", "x", "", "<HR>x"},                 // a text leaves the caret after it
+        {"TradeMark1", "", "", "&#153;"},
+    };
+    for (const Case& c : cases) {
+        form->FileNewItemClick();
+        TMDIChild* doc = Active();
+        Type(doc, c.selected);
+        if (*c.selected) doc->Editor->SelectParaRange(TParaPos{1, 1}, TParaPos{1, 1 + static_cast<int32_t>(std::strlen(c.selected))}, true);
+        const TTagCommand* command = FindTagCommand(c.command);
+        ASSERT_NE(command, nullptr) << c.command;
+        doc->RunTagCommand(*command);
+        Type(doc, c.typed);
+        EXPECT_EQ(doc->Editor->Store().ParaText(1), c.line) << c.command;
+        doc->SetModified(false);
+    }
+    // Names are unique: a command is found by its name.
+    std::set<std::string> names;
+    for (const TTagCommand& c : TagCommands()) EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
+    EXPECT_EQ(FindTagCommand("NoSuchCommand"), nullptr);
 }
 
 TEST_F(Documents, PrintingToPdfWritesTheDocument) {
