@@ -73,7 +73,7 @@ public:
     // Host: the window holding this one, whose settings, document number, controller, tabs and
     // status bar it uses (HostObject: the same window, watched so that a host already gone is
     // never asked). Runs FormCreate.
-    TMDIChild(TDocumentHost* Host, QObject* HostObject);
+    explicit TMDIChild(TDocumentHost* Host = nullptr, QObject* HostObject = nullptr);
     ~TMDIChild() override;
 
     // --- components ---------------------------------------------------------------------
@@ -186,6 +186,8 @@ private:
     void CreateEditMenu();
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
+    // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).
+    bool SaveAs(const std::string& title, uint8_t mode);
     void AfterSaveAs(const std::string& name);
 
     // The host while it lives; null once it is gone.

@@ -187,29 +187,18 @@ void TMDIChild::AfterSaveAs(const std::string& name) {
     host->UpdateMenuItems();
 }
 
-bool TMDIChild::SaveAsDOS() {
-    const std::string oldName = FileName(), oldCaption = Caption();
-    if (!ExecuteSaveDialog("Save As DOS File")) return false;
-    if (!TryWrite(FileName(), lemDos)) {
-        Editor->SetFileName(oldName);
-        SetCaption(oldCaption);
-        return false;
-    }
-    Editor->LineEndMode = lemDos;
-    AfterSaveAs(FileName());
-    EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
-    return true;
-}
+bool TMDIChild::SaveAsDOS() { return SaveAs("Save As DOS File", lemDos); }
+bool TMDIChild::SaveAsUnix() { return SaveAs("Save As UNIX File", lemUnix); }
 
-bool TMDIChild::SaveAsUnix() {
+bool TMDIChild::SaveAs(const std::string& title, uint8_t mode) {
     const std::string oldName = FileName(), oldCaption = Caption();
-    if (!ExecuteSaveDialog("Save As UNIX File")) return false;
-    if (!TryWrite(FileName(), lemUnix)) {
+    if (!ExecuteSaveDialog(title)) return false;
+    if (!TryWrite(FileName(), mode)) {
         Editor->SetFileName(oldName);
         SetCaption(oldCaption);
         return false;
     }
-    Editor->LineEndMode = lemUnix;
+    Editor->LineEndMode = mode;
     AfterSaveAs(FileName());
     EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
     return true;
