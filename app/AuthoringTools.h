@@ -1,7 +1,7 @@
 #pragma once
 // The authoring tools that the main window opens itself (not through a document window). Each
-// entry is filled in when the tool is linked into the program; an empty entry means the tool
-// is not there, and every command that needs it stays disabled. Dialog entries show their
+// entry is filled in by the registry unit (ToolRegistry) when the tool is part of the build; an
+// empty entry means the tool is not there, and every command that needs it stays disabled. Dialog entries show their
 // dialog modally (owner: the main window) and give its modal result.
 
 #include <QString>
@@ -42,5 +42,5 @@ struct TAuthoringTools {
     std::function<QWidget*(QWidget* owner)> CreateSyntaxCheckWindow;
 };
 
-// The tools of this program; entries are filled in by the tools' own start-up code.
+// The tools of this program; RegisterTools fills the entries (tests fill them directly).
 TAuthoringTools& AuthoringTools();

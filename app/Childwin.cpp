@@ -14,11 +14,10 @@
 #include <QTabBar>
 #include <QUrl>
 
-#include "Main.h"
+#include "DocumentHost.h"
 #include "PreviewPicture.h"
+#include "QtText.h"
 #include "viewer/PreviewRenderer.h"
-#include "widgets/MRUList.h"
-#include "StatusLine.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
@@ -31,96 +30,6 @@
 #include "platform/Win1252.h"
 #include "widgets/KitSplit.h"
 
-namespace {
-
-QString Q(const char* s) { return QString::fromLatin1(s); }
-
-bool SameTextAnsi(const std::string& a, const std::string& b) { return AnsiSameText(a, b); }
-
-}  // namespace
-
-// --- pure helpers ------------------------------------------------------------------------------
-
-std::string BuildPreviewBuffer(TParaList& Store, int32_t CaretLine, int32_t CaretCol) {
-    std::string out;
-    const size_t markerLen = std::char_traits<char>::length(kPreviewMarker);
-    out.reserve(static_cast<size_t>(Store.CharCount()) + markerLen + 1);
-    int32_t caretPara = 0;
-    size_t caretAt = 0;
-    if (CaretLine >= 1 && CaretLine <= Store.LineCount()) {
-        int32_t offset = 0;
-        caretPara = Store.LineToPara(CaretLine, offset);
-        const int32_t lineLen = Store.LineLength(CaretLine);
-        caretAt = static_cast<size_t>(offset) + static_cast<size_t>(std::clamp(CaretCol - 1, 0, lineLen));
-    }
-    int32_t para = 1;
-    for (TParaNode* n = Store.Head(); n; n = n->Next, ++para) {
-        const std::string_view text = n->View();
-        if (para == caretPara) {
-            out.append(text.substr(0, caretAt));
-            out.append(kPreviewMarker);
-            out.append(text.substr(std::min(caretAt, text.size())));
-        } else {
-            out.append(text);
-        }
-        out.push_back('\n');
-    }
-    return out;
-}
-
-std::string DocumentBytes(TParaList& Store, const char* Eol) {
-    std::string out;
-    const size_t eolLen = std::char_traits<char>::length(Eol);
-    out.reserve(static_cast<size_t>(Store.CharCount()) + static_cast<size_t>(Store.ParaCount()) * eolLen);
-    for (TParaNode* n = Store.Head(); n; n = n->Next) {
-        if (!n->Next && n->Len == 0) break;  // the last empty paragraph adds nothing
-        out.append(n->View());
-        out.append(Eol, eolLen);
-    }
-    return out;
-}
-
-std::string PicturePathOfSrc(const std::string& Src, const std::string& Folder) {
-    std::string src = Src;
-    if (src.empty()) return src;
-    const std::string lower = AnsiLowerCase(src);
-    if (lower.rfind("file:", 0) == 0) {
-        const QUrl url(ToQString(src));
-        if (!url.isLocalFile()) return std::string();
-        return PathFromQ(url.toLocalFile());
-    }
-    // A name with a scheme ("http:", "ftp:") is no local file.
-    const size_t colon = src.find(':');
-    if (colon != std::string::npos && colon > 1 && src.find('/') > colon) return std::string();
-    if (src[0] == '/') return src;
-    return Folder + src;
-}
-
-std::string ApplySaveExtension(const std::string& Name, const std::string& Filter, int FilterIndex,
-                               const std::string& DefExt) {
-    if (ExtractFileName(Name).find('.') != std::string::npos) return Name;
-    std::string ext = "." + DefExt;
-    if (FilterIndex > 1) {
-        // Entries alternate: description, mask; the n-th filter's mask is entry 2n - 1 (from 0).
-        std::vector<std::string> parts;
-        size_t start = 0;
-        while (start <= Filter.size()) {
-            const size_t bar = Filter.find('|', start);
-            parts.push_back(Filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
-        const size_t maskAt = static_cast<size_t>(FilterIndex) * 2 - 1;
-        if (maskAt < parts.size()) {
-            const std::string& mask = parts[maskAt];
-            // "*.css" gives ".css"; "*.*" and lists of patterns name no one extension.
-            if (mask.size() > 2 && mask[0] == '*' && mask[1] == '.' && mask.find_first_of("*?;", 1) == std::string::npos)
-                ext = mask.substr(1);
-        }
-    }
-    return Name + ext;
-}
-
 TPreviewRendererFactory& PreviewRendererFactory() {
     static TPreviewRendererFactory factory = MakePageViewerPreview;
     return factory;
@@ -128,7 +37,7 @@ TPreviewRendererFactory& PreviewRendererFactory() {
 
 // --- the window --------------------------------------------------------------------------------
 
-TMDIChild::TMDIChild(TMainForm* Main) : FMain(Main) {
+TMDIChild::TMDIChild(TDocumentHost* Host, QObject* HostObject) : FHost(Host), FHostObject(HostObject) {
     setObjectName(QStringLiteral("MDIChild"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateComponents();
@@ -215,18 +124,18 @@ std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
 
 void TMDIChild::FormCreate() {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
-    DocumentNumber = FMain ? FMain->DocumentCounter : 0;
+    TDocumentHost* host = Host();
+    TSetupManager* setup = host ? host->SetupManager() : nullptr;
+    DocumentNumber = host ? host->NextDocumentNumber() : 0;
     SetCaption("Untitled");
     Editor->SetFileName("Untitled");
     RealTimePreview = setup && setup->EWSplitView() && FPreview;
     const bool display = setup ? setup->DisplayImages() : true;
     if (FPreview) FPreview->SetViewImages(display);
     ShowImages = display;
-    if (FMain) {
-        if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(RealTimePreview);
-        if (QAction* a = FMain->Item(QStringLiteral("Viewimages1"))) a->setChecked(ShowImages);
-        Editor->SetController(FMain->MainController);
+    if (host) {
+        host->CheckPreviewItems(RealTimePreview, ShowImages);
+        Editor->SetController(host->KeyController());
     }
     if (setup) {
         if (setup->SyntaxHighlighting())
@@ -269,24 +178,19 @@ void TMDIChild::UpdateWrapColumn() { Editor->SetWrapColumn(std::max(Editor->Visi
 
 void TMDIChild::FormShow() {
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !FMain || sub->isMaximized() || sub->isMinimized()) return;
+    if (!sub || !Host() || sub->isMaximized() || sub->isMinimized()) return;
     sub->resize(sub->width() + 30, sub->height() + 50);
-    int usableW = FMain->MDIClient()->width();
-    int usableH = FMain->MDIClient()->height();
+    const QSize area = Host()->DocumentArea();
+    const int usableW = area.width(), usableH = area.height();
     if (sub->x() + sub->width() >= usableW - 2) sub->move(1, sub->y());
     if (sub->y() + sub->height() >= usableH - 2) sub->move(sub->x(), 1);
 }
 
 void TMDIChild::FormActivate() {
-    if (!FMain) return;
-    if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(RealTimePreview);
-    if (QAction* a = FMain->Item(QStringLiteral("Viewimages1"))) a->setChecked(ShowImages);
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            tabs->setCurrentIndex(i);
-            break;
-        }
+    TDocumentHost* host = Host();
+    if (!host) return;
+    host->CheckPreviewItems(RealTimePreview, ShowImages);
+    host->SelectDocumentTab(DocumentNumber);
 }
 
 void TMDIChild::FormResize() {
@@ -333,114 +237,30 @@ void TMDIChild::FormClose() {
     FClosed = true;
     // Only a companion file this program wrote for the document is removed.
     if (!FCompanionFile.empty() && FileExists(FCompanionFile)) DeleteFile(FCompanionFile);
-    if (!FMain) return;
-    if (QAction* a = FMain->Item(QStringLiteral("Realtimepreview1"))) a->setChecked(false);
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            // The document is going: no tab change may bring it (or look for it) again.
-            const QSignalBlocker quiet(tabs);
-            tabs->removeTab(i);
-            break;
-        }
-}
-
-// --- loading -----------------------------------------------------------------------------------
-
-void TMDIChild::LoadDocument(const std::string& name) {
-    Editor->LoadFromFile(name);
-    SetModified(false);
-    Editor->MoveCaret(1, 1, true, false, true);
-}
-
-void TMDIChild::InsertTextFile(const std::string& name) {
-    if (name.empty()) return;
-    Editor->setUpdatesEnabled(false);
-    try {
-        Editor->InsertFile(name);
-    } catch (...) {
-        Editor->setUpdatesEnabled(true);
-        throw;
-    }
-    Editor->setUpdatesEnabled(true);
-    Editor->viewport()->update();
-    SetModified(true);
-}
-
-void TMDIChild::LoadConvertedFile(const std::string& name) {
-    const std::string own = FileName();
-    Editor->LoadFromFile(name);
-    Editor->SetFileName(own);
-    SetModified(true);
-    if (RealTimePreview) RefreshPreview();
-    if (Editor->WordWrap()) {
-        UpdateWrapColumn();
-        Editor->viewport()->update();
-    }
-}
-
-void TMDIChild::ApplyHighlighting() {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
-    if (setup && setup->SyntaxHighlighting()) {
-        // The value is named by the extension as the file name spells it (".HTM" is not ".htm").
-        TRegIniFile ini(Setup::GetRegistryKeyPath());
-        const std::string value = ini.ReadString("Syntax Highlighting\\Extensions", ExtractFileExt(FileName()), "1");
-        if (value != "1" && FileName() != "Untitled") {
-            const TColor t = setup->TextColor();
-            Editor->SetSyntaxColors(t, t, t, t);
-        } else {
-            Editor->SetSyntaxColors(setup->TextColor(), setup->ElementColor(), setup->EntityColor(),
-                                    setup->QuoteColor());
-        }
-    }
-    Editor->viewport()->update();
-}
-
-void TMDIChild::SetWordWrap(bool v) {
-    Editor->SetWordWrap(v);
-    Editor->SetScrollBars(v ? ssVertical : ssBoth);
-    UpdateWrapColumn();
-}
-
-void TMDIChild::SetBoldTags(bool v) { Editor->SetBoldTags(v); }
-
-void TMDIChild::SetBusy(bool v) {
-    if (!v)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
-void TMDIChild::MoveAfterBody() {
-    TParaList& store = Editor->Store();
-    int32_t para = 1;
-    for (TParaNode* n = store.Head(); n; n = n->Next, ++para) {
-        if (AnsiUpperCase(std::string(n->View())).find("<BODY") == std::string::npos) continue;
-        Editor->MoveCaretToPara(n->Next ? para + 1 : para, 1, false, true);
-        return;
+    if (TDocumentHost* host = Host()) {
+        host->UncheckPreviewItem();
+        host->RemoveDocumentTab(DocumentNumber);
     }
 }
 
 // --- status ------------------------------------------------------------------------------------
 
 void TMDIChild::EditorShowStatus(int Line, int Col) {
-    if (!FMain) return;
-    FMain->UpdateMenuItems();
-    TStatusLine* s = FMain->StatusLine();
-    s->SetPanelText(3, IntToStr(Line) + ":" + IntToStr(Col));
-    s->SetPanelText(0, Modified() ? "Modified" : "");
-    s->SetPanelText(1, LineEndMode() == lemUnix ? "Unix File" : LineEndMode() == lemDos ? "DOS File" : "");
-    s->repaint();
+    TDocumentHost* host = Host();
+    if (!host) return;
+    host->UpdateMenuItems();
+    host->ShowDocumentStatus(IntToStr(Line) + ":" + IntToStr(Col), Modified() ? "Modified" : "",
+                             LineEndMode() == lemUnix ? "Unix File" : LineEndMode() == lemDos ? "DOS File" : "");
 }
 
 void TMDIChild::EditorEnter() {
-    if (FMain) FMain->StatusLine()->repaint();
+    if (TDocumentHost* host = Host()) host->RepaintStatus();
 }
 
 void TMDIChild::EditorKeyUp() { RefreshPreview(); }
 
 void TMDIChild::EditorMouseMove() {
-    if (FMain && !FMain->StatusLine()->SimpleText().empty()) FMain->StatusLine()->SetSimpleText("");
+    if (TDocumentHost* host = Host()) host->ClearHint();
 }
 
 bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
@@ -458,173 +278,6 @@ bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
         EditorMouseMove();
     }
     return QWidget::eventFilter(o, e);
-}
-
-// --- saving ------------------------------------------------------------------------------------
-
-void TMDIChild::SaveToFileDos(const std::string& name) {
-    if (name.empty()) return;
-    Editor->SaveToFile(name);
-}
-
-void TMDIChild::SaveToFileUnix(const std::string& name) {
-    if (FDestroying || name.empty()) return;
-    Editor->SaveToFileUnix(name);
-}
-
-bool TMDIChild::TryWrite(const std::string& name, uint8_t mode) {
-    try {
-        if (mode == lemDos)
-            SaveToFileDos(name);
-        else
-            SaveToFileUnix(name);
-    } catch (const Exception& e) {
-        MessageDlg(e.Message, mtError, mbOK);
-        return false;
-    }
-    if (FMain) EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
-    return true;
-}
-
-bool TMDIChild::Save() {
-    if (SameTextAnsi(FileName(), "Untitled")) return SaveAsDOS();
-    return TryWrite(Caption(), LineEndMode());
-}
-
-bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
-    TSetupManager* setup = FMain ? FMain->SetupManager() : nullptr;
-    TFileDialogOptions o;
-    o.Title = title;
-    o.Filter = Setup::FileDialogFilter + (setup ? setup->FilterString() : std::string());
-    o.FilterIndex = FSaveFilterIndex;
-    o.FileName = ExtractFileName(FSaveDialogName);
-    o.InitialDir = Setup::GetWorkingDir();
-    if (!SaveFileDialog(o)) return false;
-    FSaveFilterIndex = o.FilterIndex;
-    const std::string name =
-        ApplySaveExtension(o.FileName, o.Filter, o.FilterIndex, setup ? setup->DefFileExt() : std::string("htm"));
-    FSaveDialogName = name;
-    if (setup && setup->SyncShellTreePath() && FMain) {
-        // The file panel follows the folder the file was saved in (when the panel has a tree).
-    }
-    if (FileExists(name) && MessageDlg(name + " exists.  Overwrite?", mtConfirmation, mbYesNo) != mrYes)
-        return false;
-    Editor->SetFileName(name);
-    SetCaption(name);
-    return true;
-}
-
-void TMDIChild::AfterSaveAs(const std::string& name) {
-    if (!FMain) return;
-    // The tab of this document, found by its number (not the tab that happens to be selected).
-    QTabBar* tabs = FMain->TabSet1();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabData(i).toInt() == DocumentNumber) {
-            tabs->setTabText(i, PathToQ(ExtractFileName(name)));
-            break;
-        }
-    FMain->MRUManager1->Add(name, 0);
-    FMain->UpdateMenuItems();
-}
-
-bool TMDIChild::SaveAsDOS() {
-    const std::string oldName = FileName(), oldCaption = Caption();
-    if (!ExecuteSaveDialog("Save As DOS File")) return false;
-    if (!TryWrite(FileName(), lemDos)) {
-        Editor->SetFileName(oldName);
-        SetCaption(oldCaption);
-        return false;
-    }
-    Editor->LineEndMode = lemDos;
-    AfterSaveAs(FileName());
-    EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
-    return true;
-}
-
-bool TMDIChild::SaveAsUnix() {
-    const std::string oldName = FileName(), oldCaption = Caption();
-    if (!ExecuteSaveDialog("Save As UNIX File")) return false;
-    if (!TryWrite(FileName(), lemUnix)) {
-        Editor->SetFileName(oldName);
-        SetCaption(oldCaption);
-        return false;
-    }
-    Editor->LineEndMode = lemUnix;
-    AfterSaveAs(FileName());
-    EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
-    return true;
-}
-
-// --- insertion ---------------------------------------------------------------------------------
-
-void TMDIChild::InsertPlain(const std::string& text) {
-    const TParaPos start = Editor->SelBegin();
-    if (const uint16_t err = Editor->InsertTextAtCaret(text)) {
-        Editor->DoOnError(err);
-        return;
-    }
-    // The caret goes after the inserted text.
-    int32_t para = start.Para, pos = start.Pos;
-    std::string_view rest(text);
-    for (size_t nl; (nl = rest.find('\n')) != std::string_view::npos;) {
-        ++para;
-        pos = 1;
-        rest.remove_prefix(nl + 1);
-    }
-    std::string_view last = rest;
-    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
-    Editor->MoveCaretToPara(para, pos + static_cast<int32_t>(last.size()), false, true);
-}
-
-void TMDIChild::InsertText(const std::string& text) {
-    InsertPlain(LowerCaseTags(text));
-    RefreshPreview();
-}
-
-void TMDIChild::InsertTagPair(const std::string& open, const std::string& close) {
-    if (Editor->HasSelection()) {
-        InsertPlain(LowerCaseTags(open + Editor->SelectedText() + close));
-    } else {
-        const std::string closeCased = LowerCaseTags(close);
-        InsertPlain(LowerCaseTags(open) + closeCased);
-        const auto len = static_cast<int32_t>(closeCased.size());
-        if (close.find('\n') == std::string::npos && Editor->CaretCol() >= len)
-            Editor->MoveCaretToPara(Editor->CaretPara(), Editor->CaretPos() - len, false, true);
-    }
-    RefreshPreview();
-}
-
-// --- live preview ------------------------------------------------------------------------------
-
-void TMDIChild::RefreshPreview() {
-    if (!RealTimePreview || !FPreview) return;
-    FPreviewBuffer = BuildPreviewBuffer(Editor->Store(), Editor->CaretLine(), Editor->CaretCol());
-    try {
-        FPreview->LoadFromBuffer(FPreviewBuffer);
-        FPreview->PositionTo(kPreviewAnchor);
-    } catch (const std::exception& e) {
-        // A page that is half typed (an open comment, a table too wide) is normal while
-        // editing: the reason goes to the status bar, never into a box on every key.
-        const auto* ours = dynamic_cast<const Exception*>(&e);
-        if (FMain) FMain->StatusLine()->SetSimpleText("Preview: " + (ours ? ours->Message : std::string(e.what())));
-    }
-}
-
-void TMDIChild::SetPreview(bool v) {
-    RealTimePreview = v && FPreview;
-    KitSplitter1->setVisible(RealTimePreview);
-    if (FPreview) FPreview->Widget()->setVisible(RealTimePreview);
-    if (RealTimePreview) RefreshPreview();
-}
-
-QImage TMDIChild::PageViewer1BitmapRequest(const std::string& SRC) {
-    const std::string folder = SameTextAnsi(FileName(), "Untitled") ? Setup::GetWorkingDir()
-                                                                     : ExtractFilePath(Caption());
-    return LoadPreviewPicture(PicturePathOfSrc(SRC, folder), this);
-}
-
-void TMDIChild::PageViewer1HotSpotCovered(const std::string& SRC) {
-    if (FMain) FMain->StatusLine()->SetSimpleText(SRC);
 }
 
 // --- edit commands -----------------------------------------------------------------------------

@@ -22,8 +22,10 @@ class QMenu;
 class QAction;
 class QPrinter;
 class TKitSplitter;
-class TMainForm;
+class TDocumentHost;
 class TParaList;
+struct TFileDialogOptions;
+struct TTagCommand;
 class TPreviewRenderer;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
@@ -60,12 +62,18 @@ std::string PicturePathOfSrc(const std::string& Src, const std::string& Folder);
 std::string ApplySaveExtension(const std::string& Name, const std::string& Filter, int FilterIndex,
                                const std::string& DefExt);
 
+// The question before a save replaces a file: true when Name does not exist, when the save
+// dialog has already asked about this very name, or when the user answers Yes to
+// "<Name> exists.  Overwrite?".
+bool ConfirmOverwrite(const TFileDialogOptions& Dialog, const std::string& Name);
+
 class TMDIChild : public QWidget {
     Q_OBJECT
 public:
-    // Main: the main window whose document counter, controller, settings and status bar this
-    // window uses. Runs FormCreate.
-    explicit TMDIChild(TMainForm* Main);
+    // Host: the window holding this one, whose settings, document number, controller, tabs and
+    // status bar it uses (HostObject: the same window, watched so that a host already gone is
+    // never asked). Runs FormCreate.
+    explicit TMDIChild(TDocumentHost* Host = nullptr, QObject* HostObject = nullptr);
     ~TMDIChild() override;
 
     // --- components ---------------------------------------------------------------------
@@ -104,6 +112,9 @@ public:
     // Loads the named file into the editor (the open switch of the open routine); sets the
     // line-end mode from the file. Raises on a file that cannot be read.
     void LoadDocument(const std::string& name);
+    // After a load: when the loader split lines over the paragraph limit, the user is told
+    // which, and the document counts as modified.
+    void ReportSplitLines(const std::string& name);
 
     // --- editor events ------------------------------------------------------------------
     void EditorShowStatus(int Line, int Col);
@@ -141,6 +152,8 @@ public:
     void InsertText(const std::string& text);
     void InsertPlain(const std::string& text);
     void InsertTagPair(const std::string& open, const std::string& close);
+    // Runs a fixed-text tag command: a pair through InsertTagPair, a text through InsertText.
+    void RunTagCommand(const TTagCommand& command);
 
     // --- live preview -------------------------------------------------------------------
     void RefreshPreview();
@@ -173,9 +186,14 @@ private:
     void CreateEditMenu();
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
+    // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).
+    bool SaveAs(const std::string& title, uint8_t mode);
     void AfterSaveAs(const std::string& name);
 
-    QPointer<TMainForm> FMain;
+    // The host while it lives; null once it is gone.
+    TDocumentHost* Host() const { return FHostObject ? FHost : nullptr; }
+    TDocumentHost* FHost;
+    QPointer<QObject> FHostObject;
     std::unique_ptr<TPreviewRenderer> FPreview;
     QMenu* FEditMenu = nullptr;
     std::string FCompanionFile;

@@ -12,12 +12,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
-#include <QSet>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Commands.h"
+#include "DocumentHost.h"
 #include "engine/MainServices.h"
 
 class QAction;
@@ -40,7 +41,7 @@ class TStringList;
 class TVeController;
 struct TMessage;
 
-class TMainForm : public QMainWindow, public TMainServices {
+class TMainForm : public QMainWindow, public TMainServices, public TDocumentHost {
     Q_OBJECT
 public:
     // programDir: the folder the program's companion files are looked for in; empty means the
@@ -59,8 +60,10 @@ public:
     void CheckStartupFiles();
     void WMShowTip();
     void WMProgress(intptr_t percent);
-    void ShowHint(const std::string& hint);
-    void UpdateMenuItems();
+    void ShowHint(const std::string& hint) override;
+    void UpdateMenuItems() override;
+    // UpdateMenuItems from the event loop, once however often it is asked for before it runs.
+    void PostMenuUpdate();
     void InitFilePanel();
 
     // --- the Tools menu ---------------------------------------------------------------------
@@ -90,6 +93,11 @@ public:
     void Restore1Click();
     void WindowArrangeItemClick();
     void WindowMinimizeItemClick();
+    // The edit buttons of the standard bar run the active document's commands.
+    void CutButtonClick();
+    void CopyButtonClick();
+    void PasteButtonClick();
+    void UndoButtonClick();
 
     // --- documents --------------------------------------------------------------------------
     void FileNewItemClick();
@@ -140,6 +148,21 @@ public:
     void OpenInBrowser(const std::string& target) override;
     void ShowHelpTopic(const std::string& topic) override;
 
+    // --- TDocumentHost: what the document windows ask of this window -------------------------
+    int32_t NextDocumentNumber() const override { return DocumentCounter; }
+    TVeController* KeyController() const override { return MainController; }
+    QSize DocumentArea() const override;
+    void CheckPreviewItems(bool preview, bool images) override;
+    void UncheckPreviewItem() override;
+    void SelectDocumentTab(int32_t number) override;
+    void RenameDocumentTab(int32_t number, const std::string& fileName) override;
+    void RemoveDocumentTab(int32_t number) override;
+    void ShowDocumentStatus(const std::string& position, const std::string& modified,
+                            const std::string& kind) override;
+    void RepaintStatus() override;
+    void ClearHint() override;
+    void DocumentSavedAs(const std::string& fileName) override;
+
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none
     TSpeedItem* Button(const QString& name) const;  // a tool-bar button by name; null if none
@@ -155,7 +178,7 @@ public:
     QMenu* CustomButtonPopupMenu() const { return FCustomButtonPopupMenu; }
     TMessageTarget* Messages() const { return FMessages; }
 
-    // --- state of Part "main window" --------------------------------------------------------
+    // --- state of the main window ----------------------------------------------------------
     TNewSplashBox* SplashBox = nullptr;  // alive from the constructor until the first show
     int32_t DocumentCounter = 0;         // running number of document windows and their tabs
     std::unique_ptr<TStringList> TempFiles;  // deleted at exit, first to last
@@ -177,15 +200,8 @@ protected:
 
 private:
     void CreateComponents();
-    void CreateMenus();
-    void CreateToolBars(QWidget* parent);
-    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr,
-                     bool checkable = false);
-    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
-    void Wire(const char* name, void (TMainForm::*handler)());
-    // Enables a command when cond holds and its tool exists in this build.
-    void EnableCommand(const QString& name, bool cond);
-    void MarkMissing(const QString& name);
+    // The menus, popups, tool bars (on barParent) and their commands, from the command table.
+    void CreateCommands(QWidget* barParent);
     void WarnMissing(const std::string& lead, const std::string& path);
     void HandleMessage(TMessage& m);
     void TileChildren(bool sideBySide);
@@ -208,9 +224,10 @@ private:
     QMenu* FCustomButtonPopupMenu = nullptr;
     QMenu* FToolsMenu = nullptr;
     QMenu* FRecentMenu = nullptr;
-    QSet<QString> FMissing;  // commands whose tool or road is not in this build
+    TCommandSet FCommands;  // the menus, items and buttons of the command table
     bool FShown = false;
     bool FDestroyed = false;
+    bool FMenuUpdatePosted = false;
     QMetaObject::Connection FFocusHook;
     QPointer<QMenu> FMergedMenu;       // the active document's Edit menu, shown in the menu bar
     std::unique_ptr<QPrinter> FPrinter;  // the printer chosen by Print and Print Setup

@@ -1,7 +1,7 @@
 #pragma once
 // What the main window needs of the network subsystem for File > URL: one synchronous HTTP GET.
-// The entry is filled in when the HTTP client is linked into the program; while it is empty the
-// command stays disabled.
+// The entry is filled in by the registry unit (ToolRegistry) when the HTTP client is part of the
+// build; while it is empty the command stays disabled.
 
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
-// What the lower folders need of the main window and of its document windows. The main window
-// implements it and registers itself at start-up; until then (and in tests that build no main
+// What the lower folders need of the main window and of its document windows: the only way
+// authoring, network and imaging code reaches them (never the main window's class). The main
+// window implements it and registers itself at start-up; until then (and in tests that build no main
 // window) MainServices() is null. A caller that finds a service missing (Provides() false)
 // keeps its command disabled rather than pretending to have done the work.
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "EventLoop.h"
 #include "SysUtils.h"
@@ -35,6 +36,14 @@ TDialogScript::~TDialogScript() {
 }
 
 TDialogScript* TDialogScript::Active() { return Scripts().empty() ? nullptr : Scripts().back(); }
+
+TRealDialogs::TRealDialogs() { Scripts().push_back(nullptr); }
+
+TRealDialogs::~TRealDialogs() {
+    auto& s = Scripts();
+    const auto last = std::find(s.rbegin(), s.rend(), nullptr);
+    if (last != s.rend()) s.erase(std::next(last).base());
+}
 
 TDialogAnswer TDialogScript::Take(TDialogRecord record) {
     TDialogAnswer a = TDialogAnswer::Cancelled();
@@ -113,6 +122,7 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 
 namespace {
 bool FileDialog(TFileDialogOptions& o, bool save) {
+    o.OverwriteConfirmed = false;
     if (TDialogScript* s = TDialogScript::Active()) {
         TDialogAnswer a = s->Take(TDialogRecord{save ? "Save" : "Open", o.Title, o.Title, 0, 0, false});
         if (!a.Accept) return false;

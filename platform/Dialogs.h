@@ -53,8 +53,12 @@ struct TFileDialogOptions {
     std::string FileName;     // proposed name in, chosen name out
     std::string DefaultExt;   // without the dot
     bool AllowMultiSelect = false;
-    bool OverwritePrompt = false;  // save dialog only
+    // Save dialog only: the dialog asks before the chosen file replaces an existing one.
+    bool OverwritePrompt = true;
     std::vector<std::string> Files;  // all chosen files (out)
+    // Out: the dialog itself asked about replacing FileName and the user agreed (a scripted
+    // answer never asks).
+    bool OverwriteConfirmed = false;
 };
 bool OpenFileDialog(TFileDialogOptions& options);
 bool SaveFileDialog(TFileDialogOptions& options);
@@ -97,6 +101,7 @@ public:
     std::deque<TDialogAnswer> Answers;
     std::vector<TDialogRecord> Shown;
 
+    // The innermost script; null when there is none or a TRealDialogs is innermost.
     static TDialogScript* Active();
     // Records the call and returns the next answer (or a cancel answer when none is left).
     TDialogAnswer Take(TDialogRecord record);
@@ -116,6 +121,16 @@ public:
 };
 // Installs the windows (not owned; null: none).
 void SetDialogWindows(TDialogWindows* windows);
+
+// While it lives, the dialogs are the real Qt dialogs again even under an active script (tests
+// that drive a real dialog to its end); it nests with the scripts like one of them.
+class TRealDialogs {
+public:
+    TRealDialogs();
+    ~TRealDialogs();
+    TRealDialogs(const TRealDialogs&) = delete;
+    TRealDialogs& operator=(const TRealDialogs&) = delete;
+};
 
 // Shows the hour-glass while it lives; guards nest.
 class TWaitCursor {

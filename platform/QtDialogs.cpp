@@ -107,6 +107,7 @@ public:
         for (const QString& f : dlg.selectedFiles()) o.Files.push_back(PathFromQ(f));
         o.FilterIndex = FilterIndexOf(filters, dlg.selectedNameFilter());
         o.FileName = o.Files.empty() ? std::string() : o.Files.front();
+        o.OverwriteConfirmed = save && o.OverwritePrompt && !o.FileName.empty() && FileExists(o.FileName);
         return !o.Files.empty();
     }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/Main.h"
+#include "app/ToolRegistry.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Win1252.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) files.push_back(PathFromQ(args[i]));
     int result = 0;
+    RegisterTools();
     {
         auto form = std::make_unique<TMainForm>();
         form->CommandLineFiles = std::move(files);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "VeCaret.h"
 #include "VeFont.h"
@@ -303,6 +304,10 @@ public:
     // the old file whole under its name and the text modified.
     virtual void SaveToFile(const std::string& Name);
 
+    // The lines of the file (numbered from 1) that the last load split into several paragraphs
+    // because they were longer than ParaLengthLimit; empty when it split none.
+    const std::vector<int32_t>& SplitLines() const { return FSplitLines; }
+
     // Joins Other's ring; from a text file editor its FileName is taken over too.
     void Attach(TVeCustomEditor* Other) override;
 
@@ -332,5 +337,6 @@ private:
     void SetFileNameQ(const QString& v);
     std::string FBackupExt = "BAK";
     std::string FFileName;
+    std::vector<int32_t> FSplitLines;
     bool FIsOpen = false;
 };

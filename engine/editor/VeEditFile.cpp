@@ -80,12 +80,17 @@ void TVeCustomTextFileEditor::LoadText(std::string_view Data, bool UnixText) {
     if (!UnixText && !Data.empty() && Data.back() == '\x1A') Data.remove_suffix(1);
     Clear(false);
     viewport()->repaint();
+    FSplitLines.clear();
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(1, Store().ParaLengthLimit()));
     size_t at = 0;
+    int32_t line = 0;
     bool shown = false;
     while (at < Data.size()) {
         size_t end = at;
         const char stop = UnixText ? '\n' : '\r';
         while (end < Data.size() && Data[end] != stop) ++end;
+        ++line;
+        if (end - at > limit) FSplitLines.push_back(line);
         if (uint16_t e = AppendLine(Data.substr(at, end - at))) {
             LoadFailed();
             StoreReformatted();

@@ -2,7 +2,13 @@
 // ends, the close question, Save As, tabs, recent files, drops, the live preview buffer and the
 // picture names it asks for, printing, and one end-to-end edit typed through Qt Test.
 
+#include <QAbstractItemView>
+#include <cstring>
+#include <set>
 #include <QAction>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +22,8 @@
 #include "app/Childwin.h"
 #include "viewer/PreviewRenderer.h"
 #include "app/StatusLine.h"
+#include "app/TagCommands.h"
+#include "engine/Setup.h"
 #include "engine/VeEditP.h"
 #include "platform/Application.h"
 #include "widgets/MRUList.h"
@@ -76,6 +84,29 @@ struct PreviewDocuments : Documents {
     TRecordingRenderer* last = nullptr;
 };
 
+// Types Prefix into the name field of a real file dialog, waits for its completer to drop
+// down, and presses Enter in the completer: the choice is taken and the dialog closes.
+void ChooseThroughTheCompleter(QWidget* dialog, const char* prefix) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QAbstractItemView* popup = edit && edit->completer() ? edit->completer()->popup() : nullptr;
+    if (!popup) {
+        ADD_FAILURE() << "the file dialog has no name field with a completer";
+        dialog->close();
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClicks(edit, QString::fromLatin1(prefix));
+    for (int i = 0; i < 250 && !popup->isVisible(); ++i) QTest::qWait(20);
+    EXPECT_TRUE(popup->isVisible()) << "the completer did not drop down";
+    QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : edit, Qt::Key_Return);
+    // Enter takes the completion; when the dialog is still open the next Enter accepts it.
+    if (dialog->isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "Enter did not close the file dialog";
+        dialog->close();
+    }
+}
+
 }  // namespace
 
 // --- loading and saving -----------------------------------------------------------------------
@@ -100,6 +131,25 @@ TEST_F(Documents, LineEndsRoundTripThroughSave) {
         EXPECT_FALSE(doc->Modified());
     }
     EXPECT_TRUE(script.Shown.empty()) << ::testing::PrintToString(Shown());
+}
+
+TEST_F(Documents, LinesSplitOnLoadAreReportedAndTheDocumentIsModified) {
+    Start();
+    const std::string longLine(40000, 'x');
+    const std::string path = Open("long.htm", "<P>\n" + longLine + "\nok\n" + longLine + "\n");
+    TMDIChild* doc = Active();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Text, path +
+                                        ": lines longer than 32767 characters were split into several lines (lines 2, "
+                                        "4).  Saving the document writes the split lines.");
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_EQ(StatusPanel(0), "Modified");
+    EXPECT_EQ(doc->Editor->Store().ParaText(3), longLine.substr(32767));
+    // A file without long lines opens quietly and unmodified.
+    Open("short.htm", "<P>\n");
+    EXPECT_EQ(script.Shown.size(), 1u);
+    EXPECT_FALSE(Active()->Modified());
 }
 
 TEST_F(Documents, ANewDocumentIsSavedTheFirstTimeAsDosThroughSaveAs) {
@@ -147,6 +197,29 @@ TEST_F(Documents, AnsweringNoToOverwriteChangesNothing) {
     EXPECT_EQ(doc->LineEndMode(), lemUnix);
     EXPECT_TRUE(doc->Modified());
     EXPECT_EQ(docs.Read("other.htm"), "keep");
+}
+
+// The real file dialog, closed with Enter while its completer is open: the dialog goes while
+// the focus moves back to the main window, and the document opens (or is inserted).
+TEST_F(Documents, OpenAndInsertThroughTheRealFileDialogWithItsCompleterOpen) {
+    Ini().WriteBool("Settings", "ShowTipsAtStartup", false);
+    Start();
+    form->show();
+    docs.Write("page.htm", "<P>real\n");
+    docs.Write("part.htm", "inserted");
+    Setup::WorkingDir = docs.Path();
+    TRealDialogs real;
+    WhenModal([](QWidget* dialog) { ChooseThroughTheCompleter(dialog, "page.htm"); });
+    form->Item(QStringLiteral("FileOpenItem"))->trigger();
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->Caption(), docs.File("page.htm"));
+    QCoreApplication::processEvents();
+
+    WhenModal([](QWidget* dialog) { ChooseThroughTheCompleter(dialog, "part.htm"); });
+    form->Item(QStringLiteral("InsertFile1"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Active()->Editor->Store().ParaText(1), "inserted");
+    EXPECT_TRUE(Active()->Modified());
 }
 
 TEST_F(Documents, ExtensionRuleOfTheSaveDialog) {
@@ -382,6 +455,38 @@ TEST_F(Documents, SaveWithoutTagsWritesTheTextAndOpensIt) {
     EXPECT_EQ(Active()->Caption(), docs.File("plain.txt"));
 }
 
+TEST_F(Documents, SaveWithoutTagsAsksBeforeReplacingAndNeverWritesOverAnOpenDocument) {
+    Start();
+    docs.Write("plain.txt", "keep");
+    Open("other.htm", "<I>other</I>");
+    const std::string own = Open("t.htm", "a<b>c</b>");
+    // An existing file: the question comes, and No keeps the file.
+    script.Answer(TDialogAnswer::Accepted(docs.File("plain")));
+    script.AnswerButton(mrNo);
+    form->SavewithoutHTMLTags1Click();
+    EXPECT_EQ(script.Shown.back().Text, docs.File("plain.txt") + " exists.  Overwrite?");
+    EXPECT_EQ(docs.Read("plain.txt"), "keep");
+    EXPECT_EQ(Children(), 2);
+    // The file of an open document (its own or another's) is refused with a message.
+    for (const char* name : {"t.htm", "other.htm"}) {
+        script.Answer(TDialogAnswer::Accepted(docs.File(name)));
+        form->SavewithoutHTMLTags1Click();
+        EXPECT_EQ(script.Shown.back().Kind, "MessageDlg") << name;
+        EXPECT_NE(script.Shown.back().Text.find("open in the editor"), std::string::npos) << name;
+        EXPECT_EQ(Children(), 2) << name;
+    }
+    EXPECT_EQ(docs.Read("t.htm"), "a<b>c</b>\n");  // saved first, as the command does
+    EXPECT_EQ(docs.Read("other.htm"), "<I>other</I>");
+    EXPECT_EQ(Active()->Caption(), own);
+    // A name the dialog has already asked about is not asked again.
+    TFileDialogOptions asked;
+    asked.FileName = docs.File("plain.txt");
+    asked.OverwriteConfirmed = true;
+    const size_t before = script.Shown.size();
+    EXPECT_TRUE(ConfirmOverwrite(asked, docs.File("plain.txt")));
+    EXPECT_EQ(script.Shown.size(), before);
+}
+
 TEST_F(Documents, DroppedFilesOpenAndCtrlWrapsTheSelectionInALink) {
     Start();
     docs.Write("Other Page.HTM", "o");
@@ -419,6 +524,34 @@ TEST_F(Documents, InsertTagPairLeavesTheCaretBetweenTheTags) {
     EXPECT_EQ(Active()->Editor->Store().ParaText(1), "<B>x</B>");
     form->InsertAtCaret("<BR>");
     EXPECT_EQ(Active()->Editor->Store().ParaText(1), "<B>x<BR></B>");
+}
+
+TEST_F(Documents, FixedTextTagCommandsInsertTheirPairOrText) {
+    Start();
+    struct Case { const char* command; const char* typed; const char* selected; const char* line; };
+    const Case cases[] = {
+        {"EM1", "x", "", "<EM>x</EM>"},                  // the caret stands between the pair
+        {"Comment1", "", "note", "<!-- note -->"},       // a pair wraps the selection, blanks kept
+        {"LeftJustify1", "", "", "<P ALIGN=\"left\"></P>"},
+        {"HardRule1", "x", "", "<HR>x"},                 // a text leaves the caret after it
+        {"TradeMark1", "", "", "&#153;"},
+    };
+    for (const Case& c : cases) {
+        form->FileNewItemClick();
+        TMDIChild* doc = Active();
+        Type(doc, c.selected);
+        if (*c.selected) doc->Editor->SelectParaRange(TParaPos{1, 1}, TParaPos{1, 1 + static_cast<int32_t>(std::strlen(c.selected))}, true);
+        const TTagCommand* command = FindTagCommand(c.command);
+        ASSERT_NE(command, nullptr) << c.command;
+        doc->RunTagCommand(*command);
+        Type(doc, c.typed);
+        EXPECT_EQ(doc->Editor->Store().ParaText(1), c.line) << c.command;
+        doc->SetModified(false);
+    }
+    // Names are unique: a command is found by its name.
+    std::set<std::string> names;
+    for (const TTagCommand& c : TagCommands()) EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
+    EXPECT_EQ(FindTagCommand("NoSuchCommand"), nullptr);
 }
 
 TEST_F(Documents, PrintingToPdfWritesTheDocument) {

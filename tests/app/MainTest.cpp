@@ -4,11 +4,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QTabBar>
+#include <QTest>
 
 #include "AppFixture.h"
 #include "app/AuthoringTools.h"
 #include "app/StatusLine.h"
+#include "app/TipOfDay.h"
 #include "engine/EntTab.h"
 #include "engine/VeBase.h"
 #include "engine/SetupMgr.h"
@@ -421,6 +426,31 @@ TEST_F(MainForm, AboutAndTipCommandsShowTheirDialogs) {
     ASSERT_EQ(script.Shown.size(), 2u);
     EXPECT_EQ(script.Shown[0].Text, "NewAboutBox");
     EXPECT_EQ(script.Shown[1].Text, "TipOfTheDayDlg");
+}
+
+// The start-up tip and the about box as real dialogs: the tip closes with OK after Next Tip
+// (with the focus inside it while it is freed), the about box with a click.
+TEST_F(MainForm, TheRealTipAndAboutBoxesCloseAsTheUserClosesThem) {
+    TMainForm& f = Start();
+    TRealDialogs real;
+    std::string tip;
+    WhenModal([&](QWidget* d) {
+        auto* dlg = qobject_cast<TTipOfTheDayDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->TipText()->setFocus();
+        dlg->NextButton()->click();
+        tip = dlg->TipText()->toPlainText().toStdString();
+        dlg->CheckBox1()->setChecked(false);
+        dlg->OKButton()->click();
+    });
+    f.show();
+    ASSERT_TRUE(WaitUntil([&] { return !tip.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(tip, TipString(2));
+    EXPECT_FALSE(f.SetupManager()->ShowTipsAtStartup());
+    WhenModal([](QWidget* d) { QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("Version")), Qt::LeftButton); });
+    f.Item("HelpAboutItem")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainForm, TheTagTablesAreLoadedFromTheConfigurationFolderFirst) {

@@ -1,5 +1,12 @@
 #include "TestUtil.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 
 #include "platform/Registry.h"
@@ -21,3 +28,22 @@ TFreshConfig::TFreshConfig() {
 }
 
 std::string SourceDir() { return VELMORA_SOURCE_DIR; }
+
+void WhenModal(std::function<void(QWidget* dialog)> Act, QWidget* Previous, int TimeoutMs) {
+    auto* timer = new QTimer(qApp);
+    QPointer<QWidget> previous(Previous);
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + TimeoutMs;
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w != previous.data() && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            Act(w);
+        } else if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog was shown";
+        }
+    });
+    timer->start(20);
+}

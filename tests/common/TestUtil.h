@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 // A fresh temporary folder for one test; removed with the object.
@@ -30,3 +31,10 @@ public:
 
 // Source tree folder of test data.
 std::string SourceDir();
+
+class QWidget;
+
+// For tests that drive a real Qt dialog: once a modal window other than Previous is shown, Act
+// runs on it (from the event loop, while the dialog's own loop runs). Fails the test when none
+// shows within TimeoutMs.
+void WhenModal(std::function<void(QWidget* dialog)> Act, QWidget* Previous = nullptr, int TimeoutMs = 10000);

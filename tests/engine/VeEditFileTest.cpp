@@ -58,11 +58,27 @@ TEST_F(TextFileEditorTest, ALineLongerThanTheLimitContinuesAsFurtherParagraphsWi
     // a 40,000-character line without blanks: cut hard at 32767, the rest follows
     const std::string l40 = std::string(40000, 'x');
     EXPECT_EQ(RoundTrip(l40 + "\r\nend\r\n"), l40.substr(0, 32767) + "\r\n" + l40.substr(32767) + "\r\nend\r\n");
+    EXPECT_EQ(ed.SplitLines(), std::vector<int32_t>{1});
     // with a small limit the cut falls after the last blank within it
     ed.SetParaLengthLimit(10);
     dir.Write("w.txt", "aaaa bbbb cccc\r\n");
     ed.LoadFromFile(dir.File("w.txt"));
     EXPECT_EQ(Paras(), (std::vector<std::string>{"aaaa bbbb ", "cccc", ""}));
+}
+
+TEST_F(TextFileEditorTest, TheLoaderReportsWhichFileLinesItSplit) {
+    ed.SetParaLengthLimit(10);
+    struct Case { const char* bytes; std::vector<int32_t> split; };
+    const Case cases[] = {
+        {"short\r\naaaa bbbb cccc\r\nok\r\ndddddddddddd\r\n", {2, 4}},
+        {"exactly10!\r\n0123456789a", {2}},  // at the limit is whole; an open last line counts
+        {"fits\r\n", {}},                       // a later load forgets the earlier splits
+    };
+    for (const Case& c : cases) {
+        dir.Write("s.txt", c.bytes);
+        ed.LoadFromFile(dir.File("s.txt"));
+        EXPECT_EQ(ed.SplitLines(), c.split) << c.bytes;
+    }
 }
 
 TEST_F(TextFileEditorTest, CtrlZEndsTheFileOnlyAsItsLastByte) {

@@ -1,0 +1,266 @@
+// The main window's command table: its menus, tool bars and popups, what each command runs and
+// when it is available.
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "AuthoringTools.h"
+#include "Childwin.h"
+#include "Main.h"
+#include "NetServices.h"
+#include "viewer/PreviewRenderer.h"
+#include "QtText.h"
+#include "widgets/SpeedBar.h"
+
+namespace {
+
+using enum TRowKind;
+using namespace Availability;
+using Row = TCommandRow<TMainForm>;
+
+// An authoring tool's command: available when the tool is in this build.
+template <auto Entry>
+bool Tool(const TCommandState&) {
+    return bool(AuthoringTools().*Entry);
+}
+
+bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
+
+// Menus, items and buttons in the order they appear.
+const Row kCommands[] = {
+    // --- File
+    {Menu, "FileMenu", "&File", nullptr, "", nullptr, nullptr},
+    {Menu, "New1", "&New", nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "FileNewItem", "Document", nullptr, "New1", &TMainForm::FileNewItemClick, nullptr},
+    {Item, "NewwithDocumentTemplate1", "Document with Template", nullptr, "New1", &TMainForm::NewwithDocumentTemplate1Click, nullptr},
+    {Item, "NewFrameset1", "Frameset", nullptr, "New1", nullptr, Missing},
+    {Item, "NewProject1", "Project", nullptr, "New1", nullptr, Missing},
+    {Item, "StyleSheet1", "Style Sheet", nullptr, "New1", nullptr, Missing},
+    {Item, "FileOpenItem", "Open", nullptr, "FileMenu", &TMainForm::FileOpenItemClick, nullptr},
+    {Item, "OpenURL1", "URL", nullptr, "FileMenu", &TMainForm::OpenURL1Click, CanOpenURL},
+    {Item, "OpenProject1", "Open Project", nullptr, "FileMenu", nullptr, Missing},
+    {Item, "OpenStyleSheet1", "Open Style Sheet", nullptr, "FileMenu", nullptr, Missing},
+    {Item, "OpenRemote1", "FTP...", nullptr, "FileMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "InsertFile1", "Insert File", nullptr, "FileMenu", &TMainForm::InsertFile1Click, Document},
+    {Menu, "Import1", "Import", nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "OpenRTFFile1", "RTF", nullptr, "Import1", nullptr, Missing},
+    {Item, "ImportTable1", "Table", nullptr, "Import1", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "FileSaveItem", "Save", nullptr, "FileMenu", &TMainForm::FileSaveItemClick, ModifiedDocument},
+    {Menu, "SaveAs1", "Save As", nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "FileSaveAsItem", "DOS File", nullptr, "SaveAs1", &TMainForm::FileSaveAsItemClick, Document},
+    {Item, "SaveAsUnix1", "Unix File", nullptr, "SaveAs1", &TMainForm::SaveAsUnix1Click, Document},
+    {Item, "SaveWithoutHTMLTags1", "Without HTML Tags", nullptr, "SaveAs1", &TMainForm::SavewithoutHTMLTags1Click, Document},
+    {Item, "SaveAsRemote1", "Remote", nullptr, "SaveAs1", nullptr, Missing},
+    {Item, "SaveAll1", "Save All", nullptr, "FileMenu", &TMainForm::SaveAll1Click, Document},
+    {Item, "FileCloseItem", "Close", nullptr, "FileMenu", &TMainForm::FileCloseItemClick, AnyChild},
+    {Item, "CloseAll1", "Close All", nullptr, "FileMenu", &TMainForm::CloseAll1Click, Document},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "TestHTMLDocument1", "Test HTML Document", "F9", "FileMenu", nullptr, Missing},
+    {Item, "UpdateViewer1", "Update Viewer", "F8", "FileMenu", nullptr, Missing},
+    {Item, "FileSearch1", "Multi-File Search and Replace", nullptr, "FileMenu", &TMainForm::MFFR1Click, Tool<&TAuthoringTools::RunMultiFileSearch>},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "Print1", "&Print...", nullptr, "FileMenu", &TMainForm::Print1Click, Document},
+    {Item, "PrintSetup1", "Print Setup", nullptr, "FileMenu", &TMainForm::PrintSetup1Click, nullptr},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Menu, "RecentFiles1", "Recent Files", nullptr, "FileMenu", nullptr, nullptr},
+    {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
+    {Item, "FileExitItem", "Exit", nullptr, "FileMenu", &TMainForm::FileExitItemClick, nullptr},
+    // --- View
+    {Menu, "ViewMenu", "&View", nullptr, "", nullptr, nullptr},
+    {Check, "Realtimepreview1", "&Preview window", nullptr, "ViewMenu", &TMainForm::Realtimepreview1Click, PreviewOfAChild},
+    {Check, "Viewimages1", "View images", nullptr, "ViewMenu", &TMainForm::Viewimages1Click, PreviewShown},
+    {Separator, nullptr, nullptr, nullptr, "ViewMenu", nullptr, nullptr},
+    {Check, "DocumentManager1", "Document Manager", nullptr, "ViewMenu", &TMainForm::DocumentManager1Click, nullptr},
+    {Check, "TabbedWindows1", "Tabbed Windows", nullptr, "ViewMenu", &TMainForm::TabbedWindows1Click, nullptr},
+    {Separator, nullptr, nullptr, nullptr, "ViewMenu", nullptr, nullptr},
+    {Check, "StandardSpeedBar", "Standard Tool Bar", nullptr, "ViewMenu", &TMainForm::StandardSpeedBarClick, nullptr},
+    {Check, "CommonSpeedBar", "Formatting Tool Bar", nullptr, "ViewMenu", &TMainForm::CommonSpeedBarClick, nullptr},
+    {Check, "CustomSpeedBar", "Custom Tool Bar", nullptr, "ViewMenu", &TMainForm::CustomSpeedBarClick, CustomBar},
+    {Menu, "CustomizeToolbars1", "Customize Toolbars", nullptr, "ViewMenu", nullptr, nullptr},
+    {Item, "CustomizeStandard1", "Standard...", nullptr, "CustomizeToolbars1", nullptr, Missing},
+    {Item, "CustomizeFormatting1", "Formatting...", nullptr, "CustomizeToolbars1", nullptr, Missing},
+    // --- Tools (the configured external tools follow "ToolsSeparator")
+    {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
+    {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
+    {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
+    {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
+    {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
+    {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
+    {Item, "Tools2", "Tools...", nullptr, "ToolsMenu", &TMainForm::Tools2Click, Tool<&TAuthoringTools::ShowToolsDlg>},
+    {Separator, "ToolsSeparator", nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
+    // --- Options
+    {Menu, "OptionsMenu", "&Options", nullptr, "", nullptr, nullptr},
+    {Item, "Preferences1", "Preferences", nullptr, "OptionsMenu", nullptr, Missing},
+    {Item, "Font1", "Editor Font...", nullptr, "OptionsMenu", nullptr, Missing},
+    {Item, "CustomButtons1", "Custom Buttons...", nullptr, "OptionsMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
+    {Item, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...", nullptr, "OptionsMenu", nullptr, Missing},
+    // --- Window
+    {Menu, "WindowMenu", "&Window", nullptr, "", nullptr, nullptr},
+    {Item, "WindowCascadeItem", "Cascade", "Shift+F5", "WindowMenu", &TMainForm::WindowCascadeItemClick, AnyChild},
+    {Item, "WindowTileItem", "Tile Vertically", "Shift+F4", "WindowMenu", &TMainForm::WindowTileItemClick, AnyChild},
+    {Item, "TileHorizontally1", "Tile Horizontally", nullptr, "WindowMenu", &TMainForm::TileHorizontally1Click, AnyChild},
+    {Separator, nullptr, nullptr, nullptr, "WindowMenu", nullptr, nullptr},
+    {Item, "Minimize1", "Minimize", nullptr, "WindowMenu", &TMainForm::Minimize1Click, AnyChild},
+    {Item, "Maximize1", "Maximize", "Ctrl+F10", "WindowMenu", &TMainForm::Maximize1Click, AnyChild},
+    {Item, "Restore1", "Restore", "Ctrl+F5", "WindowMenu", &TMainForm::Restore1Click, AnyChild},
+    {Separator, nullptr, nullptr, nullptr, "WindowMenu", nullptr, nullptr},
+    {Item, "WindowArrangeItem", "Arrange Icons", nullptr, "WindowMenu", &TMainForm::WindowArrangeItemClick, AnyChild},
+    {Item, "WindowMinimizeItem", "Minimize All", nullptr, "WindowMenu", &TMainForm::WindowMinimizeItemClick, AnyChild},
+    // --- Help
+    {Menu, "HelpMenu", "&Help", nullptr, "", nullptr, nullptr},
+    {Item, "Contents1", "Contents", "F1", "HelpMenu", nullptr, Missing},
+    {Item, "Index1", "Index", nullptr, "HelpMenu", nullptr, Missing},
+    {Item, "SearchforHelpon1", "Search for Help on", nullptr, "HelpMenu", nullptr, Missing},
+    {Item, "TopicSearch1", "Topic Search", "Ctrl+F1", "HelpMenu", nullptr, Missing},
+    {Separator, nullptr, nullptr, nullptr, "HelpMenu", nullptr, nullptr},
+    {Item, "TipOftheDay1", "Tip Of the Day", nullptr, "HelpMenu", &TMainForm::TipOftheDay1Click, nullptr},
+    {Item, "HelpAboutItem", "About", nullptr, "HelpMenu", &TMainForm::HelpAboutItemClick, nullptr},
+    // --- popups
+    {Popup, "HeadingsPopup", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {Item, "Heading11", "Heading 1", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading21", "Heading 2", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading31", "Heading 3", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading41", "Heading 4", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading51", "Heading 5", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading61", "Heading 6", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Popup, "CustomButtonPopupMenu", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {Item, "NewButton1", "New Button", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
+    {Item, "Modify1", "Modify...", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
+    // --- the standard tool bar (each button runs a menu command or the active document's)
+    {Button, "SpeedItem1", "New File", nullptr, "StandardKitBar", &TMainForm::FileNewItemClick, nullptr},
+    {Button, "SpeedItem2", "Open File", nullptr, "StandardKitBar", &TMainForm::FileOpenItemClick, nullptr},
+    {Button, "SaveBtn", "Save File", nullptr, "StandardKitBar", &TMainForm::FileSaveItemClick, ModifiedDocument},
+    {Button, "CutButton", "Cut", nullptr, "StandardKitBar", &TMainForm::CutButtonClick, Document},
+    {Button, "CopyButton", "Copy", nullptr, "StandardKitBar", &TMainForm::CopyButtonClick, Document},
+    {Button, "PasteButton", "Paste", nullptr, "StandardKitBar", &TMainForm::PasteButtonClick, Document},
+    {Button, "UndoButton", "Undo", nullptr, "StandardKitBar", &TMainForm::UndoButtonClick, Document},
+    {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "LinkButton", "Link", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "ImageButton", "Image", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "TableButton", "Table Designer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "FormButton", "Form Designer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "PublishButton", "Project Manager", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", nullptr, Missing},
+    // --- the formatting tool bar
+    {Button, "BoldButton", "Bold", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "ItalicButton", "Italic", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "ParagraphButton", "Paragraph", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "HRButton", "Horizontal Rule", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "LineBreakButton", "Line Break", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "FontButton", "Font", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "LeftJustifyButton", "Align Left", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "CenterButton", "Align Center", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "RightJustifyButton", "Align Right", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "ULButton", "Bulleted List", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "OLButton", "Ordered List", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "DLButton", "Definition List", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "HeadingButton", "Heading Styles", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "HTMLElementButton", "HTML Element", nullptr, "FormatKitBar", nullptr, Missing},
+};
+
+TSpeedBar* MakeBar(QWidget* parent, const char* name, const char* section) {
+    auto* bar = new TSpeedBar(parent);
+    bar->setObjectName(Q(name));
+    bar->SetOptions(sbAllowDrag | sbFlatBtns | sbGrayedBtns);
+    auto* sec = new TSpeedbarSection(bar);
+    sec->SetCaption(section);
+    bar->AddSection(sec);
+    return bar;
+}
+
+}  // namespace
+
+void TMainForm::CreateCommands(QWidget* barParent) {
+    // The bars align themselves to the top, in order.
+    FStandardKitBar = MakeBar(barParent, "StandardKitBar", "Standard");
+    FFormatKitBar = MakeBar(barParent, "FormatKitBar", "Formatting");
+    FCommands.Build(this, menuBar(), {FStandardKitBar, FFormatKitBar}, std::span<const Row>(kCommands));
+    FToolsMenu = Menu(QStringLiteral("ToolsMenu"));
+    FRecentMenu = Menu(QStringLiteral("RecentFiles1"));
+    FHeadingsPopup = Menu(QStringLiteral("HeadingsPopup"));
+    FCustomButtonPopupMenu = Menu(QStringLiteral("CustomButtonPopupMenu"));
+    // The Options, Window and Help menus bring the items up to date as they open.
+    for (const char* name : {"OptionsMenu", "WindowMenu", "HelpMenu"})
+        connect(Menu(Q(name)), &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
+}
+
+QAction* TMainForm::Item(const QString& name) const { return FCommands.Item(name); }
+QMenu* TMainForm::Menu(const QString& name) const { return FCommands.Menu(name); }
+TSpeedItem* TMainForm::Button(const QString& name) const { return FCommands.Button(name); }
+
+void TMainForm::CutButtonClick() { ForDocument(&TMDIChild::Cut1Click); }
+void TMainForm::CopyButtonClick() { ForDocument(&TMDIChild::Copy1Click); }
+void TMainForm::PasteButtonClick() { ForDocument(&TMDIChild::Paste1Click); }
+void TMainForm::UndoButtonClick() { ForDocument(&TMDIChild::Undo1Click); }
+
+void TMainForm::ForDocument(void (TMDIChild::*handler)()) {
+    if (TMDIChild* doc = ActiveDocumentWindow()) (doc->*handler)();
+}
+
+void TMainForm::PostMenuUpdate() {
+    if (FMenuUpdatePosted) return;
+    FMenuUpdatePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FMenuUpdatePosted = false;
+            UpdateMenuItems();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::MergeChildMenus() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    QMenu* wanted = doc ? doc->EditMenu() : nullptr;
+    if (FMergedMenu == wanted) return;
+    if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
+    FMergedMenu = wanted;
+    if (wanted) {
+        QMenu* view = Menu(QStringLiteral("ViewMenu"));
+        menuBar()->insertMenu(view ? view->menuAction() : nullptr, wanted);
+    }
+}
+
+void TMainForm::UpdateMenuItems() {
+    if (!FSetup) return;
+    TMDIChild* doc = ActiveDocumentWindow();
+    QMdiSubWindow* active = FMDIClient->currentSubWindow();
+    if (doc && active && !active->isMaximized())
+        setWindowTitle(QStringLiteral("Velmora Pro 3.0 - [") + doc->windowTitle() + QStringLiteral("]"));
+    else
+        setWindowTitle(QStringLiteral("Velmora Pro 3.0"));
+    MergeChildMenus();
+    TCommandState state;
+    state.Document = doc != nullptr;
+    state.Modified = doc && doc->Modified();
+    state.AnyChild = !FMDIClient->subWindowList().isEmpty();
+    state.Preview = bool(PreviewRendererFactory());
+    state.PreviewChecked = Item(QStringLiteral("Realtimepreview1"))->isChecked();
+    state.CustomBar = CustomButtonBar != nullptr;
+    FCommands.Update(state);
+    Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
+    Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());
+}
