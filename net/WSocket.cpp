@@ -704,6 +704,7 @@ int TCustomNetSocket::Accept() {
     }
     FSinAddr = sa.sin_addr.s_addr;
     FSinPort = sa.sin_port;
+    FAcceptedAddr = Dotted(FSinAddr);
     return fd;
 }
 

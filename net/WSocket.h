@@ -126,6 +126,8 @@ public:
     virtual void Flush();
     virtual void WaitForClose();
     virtual int Accept();
+    // Dotted address of the peer of the last connection Accept took.
+    const std::string& AcceptedAddr() const { return FAcceptedAddr; }
     virtual void Dup(int newHSocket);
     virtual void Shutdown(int how);
     virtual void Pause();
@@ -212,7 +214,7 @@ private:
     bool FReadPosted = false, FWritePosted = false;
     int FSelectMask = 0;
     TSocketState FState = wsClosed;
-    std::string FDnsResult;
+    std::string FDnsResult, FAcceptedAddr;
     TStringList FDnsResultList;
     std::vector<std::unique_ptr<TBuffer>> FBufList;
     int FBufSize = 1514;

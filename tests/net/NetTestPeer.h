@@ -24,6 +24,8 @@ class TTestPeer {
 public:
     // Called after bytes arrived; Received holds everything not yet taken by the test.
     std::function<void(TTestPeer&)> OnReceive;
+    // Called when a connection has been taken (a server's greeting goes here).
+    std::function<void(TTestPeer&)> OnAccept;
     std::string Received;
     bool Closed = false;
     int Accepted = 0;
@@ -46,6 +48,7 @@ public:
             setsockopt(Conn->HSocket(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Closed = false;
             ++Accepted;
+            if (OnAccept) OnAccept(*this);
         };
         FListener.Listen();
     }
