@@ -3,7 +3,6 @@
 #include "net/FtpCli.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,15 +17,6 @@
 #include "TestUtil.h"
 
 namespace {
-
-int OpenDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);

@@ -2,6 +2,7 @@
 // A scripted peer for the network tests: a socket listening on 127.0.0.1 that takes one
 // connection at a time and lets the test answer what arrives (or echo it).
 
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -18,6 +19,16 @@
 // Runs the event loop until cond() holds; false after the time limit.
 inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
     return WaitUntil(cond, std::chrono::milliseconds(ms));
+}
+
+// Descriptors the process holds open (to show that nothing leaks).
+inline int OpenDescriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
 }
 
 class TTestPeer {

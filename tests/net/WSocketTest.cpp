@@ -2,7 +2,6 @@
 
 #include "net/WSocket.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -11,15 +10,6 @@
 #include "ServerProcess.h"
 
 namespace {
-
-int OpenDescriptors() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 // A client socket that records its events in order.
 struct TRecorder {
@@ -54,6 +44,18 @@ struct TRecorder {
         Sock.SetProto("tcp");
         Sock.Connect();
     }
+};
+
+// A client connected to an in-test peer.
+class WSocketPairTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c.ConnectTo(peer.PortText());
+        ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
+        ASSERT_EQ(c.ConnectError, 0);
+    }
+    TTestPeer peer;
+    TRecorder c;
 };
 
 TEST(WSocketTest, ErrorNumbersAndTexts) {
@@ -131,12 +133,7 @@ TEST(WSocketTest, MisuseIsReportedWithItsText) {
     EXPECT_EQ(s.SocksLevel(), "4A");
 }
 
-TEST(WSocketTest, ConnectedSocketRefusesSettingChangesAndCloseClearsThem) {
-    TTestPeer peer;
-    TRecorder c;
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
-    EXPECT_EQ(c.ConnectError, 0);
+TEST_F(WSocketPairTest, ConnectedSocketRefusesSettingChangesAndCloseClearsThem) {
     EXPECT_EQ(c.Sock.State(), wsConnected);
     EXPECT_EQ(c.Sock.GetPeerAddr(), "127.0.0.1");
     EXPECT_NE(c.Sock.GetXPort(), "error");
@@ -176,11 +173,7 @@ TEST(WSocketTest, RefusedConnectGivesConnectedWithErrorThenClosed) {
     EXPECT_EQ(c.Sock.State(), wsClosed);
 }
 
-TEST(WSocketTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
-    TTestPeer peer;
-    TRecorder c;
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
+TEST_F(WSocketPairTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
     std::string payload(100000, '\0');
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7);
     peer.Send(payload);
@@ -193,24 +186,16 @@ TEST(WSocketTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
     EXPECT_EQ(c.Events.back(), "closed 0");
 }
 
-TEST(WSocketTest, EmptySendStillGivesDataSent) {
-    TTestPeer peer;
-    TRecorder c;
+TEST_F(WSocketPairTest, EmptySendStillGivesDataSent) {
     int sent = 0;
     c.Sock.OnDataSent = [&](TCustomNetSocket*, uint16_t) { ++sent; };
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected; }));
     EXPECT_EQ(c.Sock.Send("", 0), 0);
     EXPECT_EQ(sent, 0);  // from the event loop, never inside the call
     ASSERT_TRUE(WaitFor([&] { return sent == 1; }));
 }
 
-TEST(WSocketTest, SendThenCloseDeliversEverything) {
+TEST_F(WSocketPairTest, SendThenCloseDeliversEverything) {
     // Linger stays off, so a close after sending is orderly and the peer gets every byte.
-    TTestPeer peer;
-    TRecorder c;
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
     std::string payload(300000, 'q');
     c.Sock.SendStr(payload);
     c.Sock.Flush();
@@ -291,9 +276,7 @@ TEST(WSocketTest, LookupsAnswerDottedAtOnceAndNamesFromTheWorker) {
     EXPECT_EQ(asked.size(), 3u);
 }
 
-TEST(WSocketTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
-    TTestPeer peer;
-    TRecorder c;
+TEST_F(WSocketPairTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
     std::vector<std::string> lines;
     c.Sock.OnDataAvailable = [&](TCustomNetSocket* s, uint16_t) {
         char buf[100000];
@@ -303,8 +286,6 @@ TEST(WSocketTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
     int tooLong = 0;
     c.Sock.OnLineTooLong = [&](TCustomNetSocket*) { ++tooLong; };
     c.Sock.SetLineMode(true);
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
     peer.Send("first\r\nsecond\r\nthi");
     ASSERT_TRUE(WaitFor([&] { return lines.size() == 2; }));
     EXPECT_EQ(lines[0], "first\r\n");
@@ -325,17 +306,13 @@ TEST(WSocketTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
     ASSERT_TRUE(WaitFor([&] { return lines.back() == "tail"; }));
 }
 
-TEST(WSocketTest, LineEditTurnsBackspaceAndTabIntoText) {
-    TTestPeer peer;
-    TRecorder c;
+TEST_F(WSocketPairTest, LineEditTurnsBackspaceAndTabIntoText) {
     std::vector<std::string> lines;
     c.Sock.OnDataAvailable = [&](TCustomNetSocket* s, uint16_t) { lines.push_back(s->ReceiveStr()); };
     c.Sock.SetLineMode(true);
     c.Sock.LineEdit = true;
     c.Sock.LineEcho = true;
     c.Sock.LineEnd = "\n";
-    c.ConnectTo(peer.PortText());
-    ASSERT_TRUE(WaitFor([&] { return c.Connected && peer.Conn; }));
     peer.Send("abX\bc\td\n");
     ASSERT_TRUE(WaitFor([&] { return !lines.empty(); }));
     EXPECT_EQ(lines[0], "abc     d\n");
