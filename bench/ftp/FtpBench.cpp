@@ -111,7 +111,12 @@ bool RunPeer(const QString& program, const QStringList& args) {
     if (exe.isEmpty()) return false;
     QProcess p;
     p.start(exe, args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!p.waitForFinished(120000)) {
+        p.kill();  // this peer only
+        p.waitForFinished(5000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void Report(benchmark::State& state, const std::string& row, double value, const char* unit) {
