@@ -57,8 +57,8 @@ public:
     virtual void CopyToClipboard() {}
     // Lays the block out at Y; returns the height used.
     virtual int DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs);
-    // Moves the laid-out block dy down and dcurs character positions on: the state laying it
-    // out there would give, as layout depends on neither but through the positions it records.
+    // Moves the laid-out block dy down and dcurs character positions on, giving the state a
+    // layout there would give: layout records its place but does not depend on it.
     virtual void Shift(int dy, int dcurs);
     // Paints the block at document y Y, its cell's left edge at X; returns the y below it.
     virtual int Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y);
@@ -98,7 +98,7 @@ public:
     // pass the page does not change, so a second layout at that width would give the same
     // content, only (with Shift) somewhere else.
     int LaidOutPass = -1, LaidOutWidth = -1, LaidOutHeight = 0;
-    // The widths MinMaxWidth gave in that pass (they depend on the content alone).
+    // The widths MinMaxWidth gave in layout pass WidthsPass (they depend on the content alone).
     int WidthsPass = -1, MinWidth = 0, MaxWidth = 0;
 
     // Adds a block: a TSection is closed first; an empty text block that nothing refers to is
