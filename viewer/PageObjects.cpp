@@ -757,15 +757,13 @@ int ThtmlTable::MeasureRow(TTextMeasurer& m, TCellList& row, bool& moreSpans, in
         cell.CellWidth = 0;
         for (size_t k = c; k < c + static_cast<size_t>(cell.ColSpan) && k < Widths.size(); ++k) cell.CellWidth += Widths[k];
         if (cell.RowSpan == span) {
+            // Laid out at the top of the page; PlaceRow moves it to its place.
             const int width = std::max(0, cell.CellWidth - extra);
-            const int pass = Owner ? Owner->LayoutPass : -1;
-            if (pass < 0 || cell.MeasuredPass != pass || cell.MeasuredWidth != width) {
+            if (!cell.Cell->LaidOutAt(width)) {
                 int sw = 0, scratch = 0;
-                cell.MeasuredHeight = cell.Cell->DoLogic(m, 0, width, sw, scratch);
-                cell.MeasuredPass = pass;
-                cell.MeasuredWidth = width;
+                cell.Cell->DoLogic(m, 0, width, sw, scratch);
             }
-            cell.ContentHeight = cell.MeasuredHeight;
+            cell.ContentHeight = cell.Cell->LaidOutHeight;
             result = std::max(result, std::max(cell.ContentHeight, cell.SpecHeight - 2 * CellPadding));
         } else if (cell.RowSpan > span) {
             moreSpans = true;
@@ -778,13 +776,28 @@ void ThtmlTable::PlaceRow(TTextMeasurer& m, TCellList& row, int Y, int& curs) {
     const int extra = 2 * CellPadding + CellSpacing;
     for (const auto& cp : row.Cells) {
         TCellObj& cell = *cp;
-        if (cell.ColSpan <= 0 || !cell.HasContent()) continue;
+        if (!Placed(cell)) continue;
         const int F = cell.CellHeight - cell.ContentHeight - extra;
         cell.ContentOffset = cell.VAlign == 1 ? F / 2 : cell.VAlign == 2 ? F : 0;
-        int sw = 0;
-        cell.Cell->DoLogic(m, Y + CellPadding + CellSpacing + cell.ContentOffset, std::max(0, cell.CellWidth - extra), sw,
-                           curs);
+        const int top = Y + CellPadding + CellSpacing + cell.ContentOffset, width = std::max(0, cell.CellWidth - extra);
+        TCell& content = *cell.Cell;
+        if (content.LaidOutAt(width) && Owner && Owner->ReusesCellLayouts) {
+            // Measured in this pass at this width: laying it out again would only move it.
+            content.Shift(top - content.ContentTop, curs - content.FirstPos);
+            curs += content.CharCount;
+        } else {
+            int sw = 0;
+            content.DoLogic(m, top, width, sw, curs);
+        }
     }
+}
+
+void ThtmlTable::Shift(int dy, int dcurs) {
+    TSectionBase::Shift(dy, dcurs);
+    if (Caption) Caption->Cell->Shift(dy, dcurs);
+    for (const auto& row : Rows)
+        for (const auto& cell : row->Cells)
+            if (Placed(*cell)) cell->Cell->Shift(dy, dcurs);
 }
 
 int ThtmlTable::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) {

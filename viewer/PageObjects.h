@@ -153,9 +153,6 @@ public:
     int SpecHeight = 0;
     bool Header = false;
     int CellWidth = 0, CellHeight = 0, ContentHeight = 0, ContentOffset = 0;
-    // The content's height measured in layout pass MeasuredPass at width MeasuredWidth: the
-    // same width in the same pass gives the same height, so it is measured once.
-    int MeasuredPass = -1, MeasuredWidth = -1, MeasuredHeight = 0;
 
     bool HasContent() const { return Cell && !Cell->Empty(); }
     bool FixedWidth() const { return SpecWidth > 0 && !WidthPercent; }
@@ -220,6 +217,7 @@ public:
     std::unique_ptr<TSectionBase> CreateCopy(TSectionList* owner) const override;
     void CopyToClipboard() override;
     int DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs) override;
+    void Shift(int dy, int dcurs) override;
     int Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y) override;
     bool GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl) override;
     bool PtInObject(int X, int Y, TImageObj*& obj, int& IX, int& IY) override;
@@ -237,6 +235,8 @@ public:
 private:
     void ExpandSpans();
     int MeasureRow(TTextMeasurer& m, TCellList& row, bool& moreSpans, int span);
+    // Whether PlaceRow lays the cell out (MeasureRow lays out every cell, at the grid's top).
+    static bool Placed(const TCellObj& cell) { return cell.ColSpan > 0 && cell.HasContent(); }
     void PlaceRow(TTextMeasurer& m, TCellList& row, int Y, int& curs);
     int DrawRow(TCanvas& canvas, TCellList& row, QRegion* region, const TRect& clip, int Y, int X, bool first);
     int FClipWidth = 0;

@@ -27,6 +27,11 @@ int TSectionBase::DrawLogic(TTextMeasurer&, int Y, IndentManager& indents, int& 
     return Height;
 }
 
+void TSectionBase::Shift(int dy, int dcurs) {
+    Top += dy;
+    FirstPos += dcurs;
+}
+
 int TSectionBase::Draw(TCanvas&, const TRect&, IndentManager&, int, int Y) {
     Top = Y;
     return Y + Height;
@@ -64,6 +69,7 @@ void TCell::AddSection(std::unique_ptr<TSectionBase> block) {
 
 int TCell::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
     ++Layouts;
+    LaidOutPass = -1;
     Indents.Clear();
     Indents.Reset(0, width);
     ContentTop = Y;
@@ -76,17 +82,38 @@ int TCell::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& cu
         scrollWidth = std::max(scrollWidth, mw);
     }
     CharCount = curs - FirstPos;
-    return std::max(sum, Indents.ImageBottom() - ContentTop);
+    LaidOutHeight = std::max(sum, Indents.ImageBottom() - ContentTop);
+    LaidOutWidth = width;
+    LaidOutPass = Master ? Master->LayoutPass : -1;
+    return LaidOutHeight;
+}
+
+bool TCell::LaidOutAt(int width) const {
+    return LaidOutPass >= 0 && LaidOutPass == Master->LayoutPass && LaidOutWidth == width;
+}
+
+void TCell::Shift(int dy, int dcurs) {
+    ContentTop += dy;
+    FirstPos += dcurs;
+    Indents.Shift(dy);
+    for (const auto& b : FItems) b->Shift(dy, dcurs);
 }
 
 void TCell::MinMaxWidth(TTextMeasurer& m, int& min, int& max) {
-    min = max = 0;
-    for (const auto& b : FItems) {
-        int mn = 0, mx = 0;
-        b->MinMaxWidth(m, mn, mx);
-        min = std::max(min, mn);
-        max = std::max(max, mx);
+    const int pass = Master && Master->ReusesCellLayouts ? Master->LayoutPass : -1;
+    if (pass < 0 || WidthsPass != pass) {
+        WidthsPass = -1;
+        MinWidth = MaxWidth = 0;
+        for (const auto& b : FItems) {
+            int mn = 0, mx = 0;
+            b->MinMaxWidth(m, mn, mx);
+            MinWidth = std::max(MinWidth, mn);
+            MaxWidth = std::max(MaxWidth, mx);
+        }
+        WidthsPass = pass;
     }
+    min = MinWidth;
+    max = MaxWidth;
 }
 
 int TCell::Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y) {

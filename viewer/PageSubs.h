@@ -57,6 +57,9 @@ public:
     virtual void CopyToClipboard() {}
     // Lays the block out at Y; returns the height used.
     virtual int DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& maxWidth, int& curs);
+    // Moves the laid-out block dy down and dcurs character positions on, giving the state a
+    // layout there would give: layout records its place but does not depend on it.
+    virtual void Shift(int dy, int dcurs);
     // Paints the block at document y Y, its cell's left edge at X; returns the y below it.
     virtual int Draw(TCanvas& canvas, const TRect& clip, IndentManager& indents, int X, int Y);
     virtual bool GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl);
@@ -91,12 +94,22 @@ public:
     bool BkGnd = false;
     TColor BkColor = clNone;
     int Layouts = 0;   // how often the content was laid out (the cost of nesting)
+    // The last layout: the document's layout pass, the width and the height it gave. Within a
+    // pass the page does not change, so a second layout at that width would give the same
+    // content, only (with Shift) somewhere else.
+    int LaidOutPass = -1, LaidOutWidth = -1, LaidOutHeight = 0;
+    // The widths MinMaxWidth gave in layout pass WidthsPass (they depend on the content alone).
+    int WidthsPass = -1, MinWidth = 0, MaxWidth = 0;
 
     // Adds a block: a TSection is closed first; an empty text block that nothing refers to is
     // dropped (it would only add an empty line).
     void AddSection(std::unique_ptr<TSectionBase> block);
 
     virtual int DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs);
+    // Whether the content is laid out at width in the document's current layout pass.
+    bool LaidOutAt(int width) const;
+    // Moves the laid-out content (TSectionBase::Shift).
+    void Shift(int dy, int dcurs);
     virtual void MinMaxWidth(TTextMeasurer& m, int& min, int& max);
     virtual int Draw(TCanvas& canvas, const TRect& clip, int X, int clipWidth, int Y);
     virtual bool GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TFormControlObj*& formControl);
@@ -153,6 +166,11 @@ public:
     SelTextCount* TextSink = nullptr;  // where CopyToClipboard writes
     int PageBottom = 0;                // page-bottom mark of the static state
     int LayoutPass = 0;                // counts the layouts of the whole document
+    // Within a layout pass a table cell's widths are measured once, and a cell laid out at its
+    // width to measure its row is moved to its place, not laid out there again. Off, both are
+    // worked out again at every use (a row's heights still once): the slower reference the
+    // reused results equal.
+    bool ReusesCellLayouts = true;
 
     TFreeList<ThtmlForm> Forms;
     TFreeList<TMapItem> ImageMaps;

@@ -130,7 +130,7 @@ void IndentManagerBasic::Drop(std::vector<IndentRec>& side, int y, int& done) {
 void IndentManagerBasic::SetLevel(int y, int level) {
     if (level > CurrentID) {
         for (int id = CurrentID + 1; id <= level; ++id)
-            L.push_back(IndentRec{LeftIndent(y) - LfEdge + 35, y, 9999999, id});
+            L.push_back(IndentRec{LeftIndent(y) - LfEdge + 35, y, kOpen, id});
     } else if (level < CurrentID && CurrentID >= 1) {
         for (auto& r : L)
             if (r.ID > level) {
@@ -141,6 +141,16 @@ void IndentManagerBasic::SetLevel(int y, int level) {
     CurrentID = level;
     Drop(L, y, FDoneL);
     Drop(R, y, FDoneR);
+}
+
+void IndentManagerBasic::Shift(int dy) {
+    for (auto* side : {&L, &R})
+        for (auto& r : *side) {
+            r.YT += dy;
+            if (r.YB != kOpen) r.YB += dy;
+        }
+    if (FDoneL != kNone) FDoneL += dy;
+    if (FDoneR != kNone) FDoneR += dy;
 }
 
 void SelTextCount::AddText(const char* p, int size) {

@@ -123,9 +123,12 @@ public:
     // List nesting: each level indents 35 pixels more; leaving levels ends them at y - 1.
     // Layout goes on at y or below: what ends above it is dropped.
     void SetLevel(int y, int level);
+    // Moves every record dy down (an open list level keeps reaching the bottom).
+    void Shift(int dy);
 
 private:
     static constexpr int kNone = -(1 << 30);
+    static constexpr int kOpen = 9999999;   // the bottom of an open list level
     int FDoneL = kNone, FDoneR = kNone;   // the lowest bottom of the dropped records of a side
     static void Drop(std::vector<IndentRec>& side, int y, int& done);
 };

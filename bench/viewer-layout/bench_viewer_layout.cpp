@@ -1,8 +1,8 @@
 // Parse plus layout of generated pages with fixed text metrics at one width; the same pages
 // through litehtml as the peer. The pages: headings, paragraphs, lists and links ("text");
 // lists nested and left again with PRE blocks between ("lists", where cost used to grow with
-// the square of the page); one table nested 8 deep ("nested", where cost used to double with
-// each level); and running text full of character names, numeric references and UTF-8
+// the square of the page); one table nested 8, 16 and 24 deep ("nested-D", where cost used to
+// double with each level, then grew with the square of the depth); and running text full of character names, numeric references and UTF-8
 // ("entities").
 //
 // Page sizes in KB come from VELMORA_BENCH_PAGES (for example "100,1000"); the default is 100
@@ -72,14 +72,14 @@ std::string MakeListsPage(size_t bytes) {
     return s + "</body></html>\n";
 }
 
-// One table nested 8 deep, each level a text cell beside the next level (a page's layout
+// One table nested depth deep, each level a text cell beside the next level (a page's layout
 // grid); its size does not grow with the page sizes asked for.
-std::string MakeNestedPage() {
+std::string MakeNestedPage(int depth) {
     std::string s = "<html><body>\n";
-    for (int d = 0; d < 8; ++d)
+    for (int d = 0; d < depth; ++d)
         s += "<table border=1><tr><td>level " + std::to_string(d) + " left cell<td>";
     s += "the innermost cell with some words in it";
-    for (int d = 0; d < 8; ++d) s += "</table>";
+    for (int d = 0; d < depth; ++d) s += "</table>";
     return s + "\n</body></html>\n";
 }
 
@@ -237,10 +237,14 @@ int main(int argc, char** argv) {
         std::string Name;
         size_t KB;
         std::string Text;
-        bool Peer = true;   // the peer lays out nested tables in no time we could wait for (> 100 s)
+        bool Peer = true;   // the peer could not lay out tables nested 8 deep within 100 s
     };
     std::vector<TPage> pages;
-    pages.push_back({"nested", 1, MakeNestedPage(), false});
+    for (const int depth : {8, 16, 24}) {
+        std::string text = MakeNestedPage(depth);
+        const size_t kb = (text.size() + 1023) / 1024;
+        pages.push_back({"nested-" + std::to_string(depth), kb, std::move(text), false});
+    }
     for (size_t kb : PageSizesKB()) {
         pages.push_back({"text", kb, MakePage(kb * 1024)});
         pages.push_back({"lists", kb, MakeListsPage(kb * 1024)});
@@ -276,14 +280,15 @@ int main(int argc, char** argv) {
         const double ours = MedianMs(&OursParseAndLayout, page.Text, runs);
 #ifdef VELMORA_HAVE_LITEHTML
         if (!page.Peer) {
-            std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml not run (over 100 s)\n", page.Name.c_str(), page.KB, ours);
+            std::printf("  %-9s %5zu KB: ours %9.3f ms   litehtml not run (could not finish 8 deep in 100 s)\n",
+                        page.Name.c_str(), page.KB, ours);
             continue;
         }
         const double peer = MedianMs(&PeerParseAndLayout, page.Text, runs);
-        std::printf("  %-8s %5zu KB: ours %8.2f ms   litehtml %8.2f ms   ours/peer %.3f\n", page.Name.c_str(), page.KB,
+        std::printf("  %-9s %5zu KB: ours %9.3f ms   litehtml %9.3f ms   ours/peer %.3f\n", page.Name.c_str(), page.KB,
                     ours, peer, ours / peer);
 #else
-        std::printf("  %-8s %5zu KB: ours %8.2f ms   (litehtml not found)\n", page.Name.c_str(), page.KB, ours);
+        std::printf("  %-9s %5zu KB: ours %9.3f ms   (litehtml not found)\n", page.Name.c_str(), page.KB, ours);
 #endif
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocTestUtil.h"
+#include "platform/SysUtils.h"
 #include "viewer/PageObjects.h"
 
 namespace {
@@ -371,4 +372,69 @@ TEST(Table, NestedTablesAreMeasuredOncePerLayoutAtAWidth) {
     const std::string first = DumpSections(d.List, true);
     d.Layout(800);
     EXPECT_EQ(DumpSections(d.List, true), first);
+}
+
+namespace {
+
+// Every cell of the tables in the cell, depth first, with their places.
+void CollectCells(TCell& cell, std::vector<TCell*>& out) {
+    for (int i = 0; i < cell.Count(); ++i)
+        if (auto* t = dynamic_cast<ThtmlTable*>(cell[i])) {
+            if (t->Caption) {
+                out.push_back(t->Caption->Cell.get());
+                CollectCells(*t->Caption->Cell, out);
+            }
+            for (const auto& row : t->Rows)
+                for (const auto& c : row->Cells) {
+                    out.push_back(c->Cell.get());
+                    CollectCells(*c->Cell, out);
+                }
+        }
+}
+
+std::string CellPlaces(TTestDoc& d) {
+    std::vector<TCell*> cells;
+    CollectCells(d.List, cells);
+    std::string s;
+    for (const TCell* c : cells) s += Fmt("%d/%d/%d ", c->ContentTop, c->FirstPos, c->CharCount);
+    return s;
+}
+
+// Tables nested depth deep, each level with a caption, a spanning cell aligned to the bottom,
+// a float and a list before the next level.
+std::string NestedPage(int depth) {
+    std::string html;
+    for (int i = 0; i < depth; ++i)
+        html += "<table border=1 cellpadding=2><caption>level</caption><tr><td valign=top>a b c"
+                "<td rowspan=2 valign=bottom>tall<br>cell<tr><td><img align=left width=8 height=30>"
+                "<img width=\"50%\" height=10><ul><li>item</ul>";
+    html += "deep";
+    for (int i = 0; i < depth; ++i) html += "</table>after";
+    return html;
+}
+
+}  // namespace
+
+TEST(Table, NestedCellsAreLaidOutOncePerLayoutAndMovedToTheirPlace) {
+    // A measured cell used to be laid out again where it was placed, at every level above it:
+    // the cell at depth k k times per layout. Moved instead, the page must come out the same.
+    const int depth = 24;
+    TTestDoc moved(NestedPage(depth)), laidOut(NestedPage(depth));
+    laidOut.List.ReusesCellLayouts = false;
+    int layouts = 0;
+    for (const int width : {800, 300, 800, 800}) {
+        const std::string reference = laidOut.Layout(width);
+        EXPECT_EQ(moved.Layout(width), reference) << width;
+        ++layouts;
+        EXPECT_EQ(moved.DocHeight, laidOut.DocHeight);
+        EXPECT_EQ(CellPlaces(moved), CellPlaces(laidOut)) << width;
+        TRecordingCanvas a(moved.M), b(laidOut.M);
+        moved.Paint(a, TRect{0, 0, width, 4000}, 0, width, 0);
+        laidOut.Paint(b, TRect{0, 0, width, 4000}, 0, width, 0);
+        EXPECT_EQ(a.Calls, b.Calls) << width;
+        std::vector<TCell*> cells;
+        CollectCells(moved.List, cells);
+        ASSERT_GE(cells.size(), static_cast<size_t>(depth) * 4);
+        for (size_t i = 0; i < cells.size(); ++i) EXPECT_LE(cells[i]->Layouts, layouts) << "cell " << i;
+    }
 }
