@@ -135,17 +135,6 @@ void TextFree(char* Text, size_t Size) {
         delete[] Text;
 }
 
-void SetLineCap(TParaNode& n, int len, int wrapCol, size_t lines) {
-    size_t cap = 1;
-    if (!NoWrap(wrapCol)) {
-        int k = len / wrapCol;
-        k += k / 5;
-        cap = static_cast<size_t>(std::max(8, (k + 7) / 8 * 8));
-        if (lines > cap) cap = std::max<size_t>((lines + 7) / 8 * 8, 8);
-    }
-    n.LineCap = static_cast<uint16_t>(std::min<size_t>(cap, 0xFFFF));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -221,10 +210,7 @@ bool TParaNode::Reserve(size_t need) {
 void TParaNode::Wrap(int TabSize, int WrapCol) {
     LineCount = 1;
     FStarts.clear();
-    if (NoWrap(WrapCol) || Len == 0) {
-        SetLineCap(*this, Len, WrapCol, 1);
-        return;
-    }
+    if (NoWrap(WrapCol) || Len == 0) return;
     const bool hasTab = std::memchr(Text, '\t', Len) != nullptr;
     int s = 0;
     for (;;) {
@@ -234,8 +220,7 @@ void TParaNode::Wrap(int TabSize, int WrapCol) {
         FStarts.push_back(static_cast<uint16_t>(next));
         s = next;
     }
-    LineCount = FStarts.empty() ? 1 : static_cast<int32_t>(FStarts.size());
-    SetLineCap(*this, Len, WrapCol, static_cast<size_t>(LineCount));
+    LineCount = FStarts.empty() ? 1 : static_cast<uint16_t>(FStarts.size());
 }
 
 void TParaNode::Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCol, int& First, int& Last) {
@@ -276,8 +261,7 @@ void TParaNode::Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCo
         s = next;
     }
     if (FStarts.size() <= 1) FStarts.clear();
-    LineCount = FStarts.empty() ? 1 : static_cast<int32_t>(FStarts.size());
-    SetLineCap(*this, Len, WrapCol, static_cast<size_t>(LineCount));
+    LineCount = FStarts.empty() ? 1 : static_cast<uint16_t>(FStarts.size());
     // Line from + 1 (0-based) starting elsewhere means line `from` ended elsewhere.
     const int newStart1 = LineCount > from + 1 ? LineStart(from + 2) : -1;
     const int oldStart1 = oldCount > from + 1 ? old[static_cast<size_t>(from + 1)] : -1;

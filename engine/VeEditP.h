@@ -76,9 +76,8 @@ public:
     TParaNode* Next = nullptr;
     TParaNode* Prev = nullptr;
     char* Text = nullptr;    // NUL-terminated; null while never filled (reads as "")
-    int32_t LineCount = 1;   // wrapped lines, at least 1
+    uint16_t LineCount = 1;  // wrapped lines, at least 1 (a paragraph holds at most 32,767 characters)
     uint16_t BufSize = 0;    // bytes allocated for Text (0 while never filled)
-    uint16_t LineCap = 1;    // line starts the node has room for
     uint16_t Len = 0;        // characters in Text
 
     std::string_view View() const { return Text ? std::string_view(Text, Len) : std::string_view(); }

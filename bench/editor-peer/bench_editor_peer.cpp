@@ -8,7 +8,8 @@
 //
 // By hand, in a Release build, for the real figures (10 MB files, 10,000 characters):
 //   VELMORA_BENCH_FULL=1 build/release/bench/bench_editor-peer
-// VELMORA_BENCH_MB and VELMORA_BENCH_CHARS set the sizes directly; without either the sizes are
+// VELMORA_BENCH_MB and VELMORA_BENCH_CHARS set the sizes directly (VELMORA_BENCH_EDGE_CHARS the keys typed past
+// the right edge); without any the sizes are
 // small, for the brief run under the sanitizers.
 //
 // Undo: our history is one block of at most 65,535 bytes, so it holds the newest few thousand
@@ -201,7 +202,7 @@ void TypeAtPlaces(benchmark::State& st, bool ours, QWidget* editor, const TWork&
 // key scrolls the window one column sideways.
 void TypePastRightEdge(benchmark::State& st, bool ours, QWidget* editor) {
     std::vector<double> each;
-    const int n = std::max(50, TypedChars() / 10);
+    const int n = static_cast<int>(EnvNumber("VELMORA_BENCH_EDGE_CHARS", std::max(50, TypedChars() / 10)));
     for (int i = 0; i < n; ++i) {
         auto a = Clock::now();
         Key(editor, static_cast<char>('a' + i % 26));

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "engine/VeExcpt.h"
 #include "engine/VeStr.h"
@@ -37,6 +39,50 @@ void TVeBase::showEvent(QShowEvent* e) {
 // ---------------------------------------------------------------------------------------------
 // TVeCustomEditor: construction and properties
 
+namespace {
+
+// A scroll bar that repaints, on a change of its value or range, only where its slider was and is
+// now, and nothing when the slider keeps its place: typing on past the right edge moves the value
+// every key, while the slider moves a pixel only now and then. A change that enables or disables
+// an arrow (the value reaching or leaving an end) repaints the whole bar.
+class TEditorScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange Change) override {
+        if (Change == SliderOrientationChange || !FPainted) {
+            QScrollBar::sliderChange(Change);
+            return;
+        }
+        const QRect slider = SliderRect();
+        if (Ends() != FPaintedEnds)
+            update();
+        else if (slider != FPaintedSlider)
+            update(FPaintedSlider.united(slider));
+    }
+    void paintEvent(QPaintEvent* E) override {
+        QScrollBar::paintEvent(E);
+        FPaintedSlider = SliderRect();
+        FPaintedEnds = Ends();
+        FPainted = true;
+    }
+
+private:
+    QRect SliderRect() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    }
+    int Ends() const { return (value() <= minimum() ? 1 : 0) | (value() >= maximum() ? 2 : 0) | (isSliderDown() ? 4 : 0); }
+
+    bool FPainted = false;  // the state below is what the last paint showed
+    QRect FPaintedSlider;
+    int FPaintedEnds = 0;
+};
+
+}  // namespace
+
 TVeCustomEditor::TVeCustomEditor(QWidget* Parent)
     : TVeEditBase(Parent),
       FCarets(std::make_unique<TVeCaretPair>(viewport())),
@@ -52,6 +98,8 @@ TVeCustomEditor::TVeCustomEditor(QWidget* Parent)
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
     };
+    setVerticalScrollBar(new TEditorScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new TEditorScrollBar(Qt::Horizontal));
     FFixedFont->OnChange = [this] {
         RecalcMetrics();
         InvalidateAll();

@@ -346,11 +346,9 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
     QFont bold = normal;
     bold.setBold(true);
     const int baseline = Rect.Top + 1 + QFontMetrics(normal).ascent();
-    // Glyphs may overhang their cell: every background goes down first. A face whose exact
-    // advance is not the whole cell width would drift along a run, so its runs are set one
-    // character per cell.
-    auto keepsCells = [cw](const QFont& f) { return QFontMetricsF(f).horizontalAdvance(QLatin1Char('M')) == cw; };
-    const bool normalFits = keepsCells(normal), boldFits = keepsCells(bold);
+    // Glyphs may overhang their cell: every background goes down first. Every character is set
+    // at the start of its own cell, so a face whose advance is not the whole cell width does not
+    // drift along a run.
     const std::vector<THtmlRun> runs = HtmlCellRuns(cells);
     int x = Rect.Left;
     for (const THtmlRun& r : runs) {
@@ -376,9 +374,9 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
         if (first >= last) continue;
         Canvas.setFont(r.Bold ? bold : normal);
         Canvas.setPen(ToQColor(r.Color));
-        if (r.Bold ? boldFits : normalFits) {
+        const TGlyphTable& table = Glyphs(r.Bold ? bold : normal);
+        if (table.Raw.isValid()) {
             // the glyphs straight from the face, one per cell: no shaping per row
-            const TGlyphTable& table = Glyphs(r.Bold ? bold : normal);
             QVector<quint32> glyphs;
             QVector<QPointF> places;
             for (int i = first; i < last; ++i) {
@@ -410,7 +408,8 @@ void TVeHtmlEditor::DoOnDrawLine(QPainter& Canvas, const TRect& Rect, std::strin
 
 const TVeHtmlEditor::TGlyphTable& TVeHtmlEditor::Glyphs(const QFont& Font) {
     TGlyphTable& t = Font.bold() ? FBoldGlyphs : FNormalGlyphs;
-    if (t.Font == Font && t.Raw.isValid()) return t;
+    if (t.Made && t.Font == Font) return t;
+    t.Made = true;
     t.Font = Font;
     t.Raw = QRawFont::fromFont(Font);
     t.Glyph.fill(0);

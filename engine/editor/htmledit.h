@@ -182,6 +182,7 @@ private:
     TColor FQuoteColor = clGreen;
     // The glyph of each character code in a face (0: the face has none).
     struct TGlyphTable {
+        bool Made = false;  // Font's table has been made (Raw is invalid when the face gives none)
         QFont Font;
         QRawFont Raw;
         std::array<quint32, 256> Glyph{};

@@ -627,7 +627,7 @@ TEST(ParaStoreTest, ARewrapOfALongTextIsAnnouncedToTheBusyHookAndAShortOneIsNot)
 // from shared blocks (one after another in memory, a freed one used again), and a short text
 // takes a buffer of its length rounded up to 8 bytes.
 TEST(ParaStoreTest, ParagraphsOfShortLinesComeFromSharedBlocks) {
-    EXPECT_LE(sizeof(TParaNode), 48u);
+    EXPECT_LE(sizeof(TParaNode), 40u);
     TParaList s(nullptr, false, 0);
     const std::string line = "abcdef";
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(s.AppendPara(line.data(), 6, false), 0);
