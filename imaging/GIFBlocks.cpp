@@ -447,6 +447,8 @@ TGIFImage& TGIFImage::operator=(const TGIFImage& o) {
     TGraphic::operator=(o);
     Header = o.Header;
     DrawOptions = o.DrawOptions;
+    ThreadPriority = o.ThreadPriority;
+    FPalette.clear();
     BackgroundColor = o.BackgroundColor;
     FImages.clear();
     for (const auto& sub : o.FImages) FImages.push_back(std::make_unique<TGIFSubImage>(*sub, this));
@@ -460,6 +462,7 @@ TGIFImage::~TGIFImage() {
 void TGIFImage::StopPainters() {
     for (auto& p : FPainters) p->Stop();
     FPainters.clear();
+    DropFirstFrame();
 }
 
 TGIFPainter* TGIFImage::Play(QImage& canvas, const TRect& rect, TNotifyEvent onPaint) {
@@ -499,6 +502,7 @@ void TGIFImage::ProgressAt(TStream& s, TProgressStage stage, const std::string& 
 void TGIFImage::Clear() {
     StopPainters();
     FImages.clear();
+    FPalette.clear();
     Header.ColorMap.Clear();
     Header.Height = 0;
     Header.Info = 0;
@@ -587,6 +591,7 @@ void TGIFImage::SaveToStream(TStream& s) const {
 void TGIFImage::FitScreen(const TGIFSubImage& sub, bool warn) {
     const int right = sub.Left + sub.Width, bottom = sub.Top + sub.Height;
     if (right <= Header.Width && bottom <= Header.Height) return;
+    DropFirstFrame();
     // The screen holds at least every frame: frames are placed relative to it.
     Header.Width = uint16_t(std::min(65535, std::max<int>(Header.Width, right)));
     Header.Height = uint16_t(std::min(65535, std::max<int>(Header.Height, bottom)));
@@ -602,6 +607,7 @@ int TGIFImage::Add(const TBitmap& bitmap) {
     std::lock_guard lock(FPaintLock);   // a playing painter reads the frame list
     FImages.push_back(std::move(sub));
     FitScreen(*FImages.back(), true);
+    if (Count() == 1) DropFirstFrame();
     return Count() - 1;
 }
 
@@ -609,6 +615,7 @@ int TGIFImage::Add(const TGIFSubImage& source) {
     std::lock_guard lock(FPaintLock);
     FImages.push_back(std::make_unique<TGIFSubImage>(source, this));
     FitScreen(*FImages.back(), true);
+    if (Count() == 1) DropFirstFrame();
     return Count() - 1;
 }
 
@@ -621,6 +628,7 @@ void TGIFImage::Delete(int i) {
 void TGIFImage::SetWidth(int w) {
     for (const auto& sub : FImages)
         if (sub->Left + sub->Width > w) throw GIFException("Image width too small for contained frames");
+    StopPainters();
     Header.Width = uint16_t(w);
     Changed();
 }
@@ -628,6 +636,7 @@ void TGIFImage::SetWidth(int w) {
 void TGIFImage::SetHeight(int h) {
     for (const auto& sub : FImages)
         if (sub->Top + sub->Height > h) throw GIFException("Image height too small for contained frames");
+    StopPainters();
     Header.Height = uint16_t(h);
     Changed();
 }
@@ -657,7 +666,86 @@ bool TGIFImage::OptimizeGlobalColorMap() {
     return r;
 }
 
+std::vector<TColor> TGIFSubImage::Palette() const {
+    if (DitherInForce(FImage->DrawOptions)) return DitherPalette();
+    if (ColorMap.Count() == 0) return FImage->Palette();
+    return ColorMap.PaletteColors();
+}
+
+TGIFColor TGIFSubImage::ColorOf(int index) const {
+    const TGIFColorMap& map = ActiveColorMap();
+    if (index < 0 || index >= map.Count()) {
+        FImage->Warning(1, "Invalid color index");
+        return {};
+    }
+    return map.Colors(index);
+}
+
+void TGIFSubImage::SetTransparentColorIndex(int index) {
+    const TGIFColorMap& map = ActiveColorMap();
+    if (map.Count() > 0 && (index < 0 || index >= map.Count())) {
+        FImage->Warning(1, "Invalid color index");
+        index = 0;
+    }
+    if (!FGraphicControl) AddExtension(std::make_unique<TGIFGraphicControlExtension>());
+    FGraphicControl->Packed |= 1;
+    FGraphicControl->TransparentColorIndex = uint8_t(index);
+}
+
+namespace {
+// Set while an image's palette is being worked out: a request made meanwhile has no map to go by.
+thread_local bool tlMakingPalette = false;
+}  // namespace
+
+std::vector<TColor> TGIFImage::Palette() const {
+    if (FFirstFrame && !FFirstFrame->Palette().empty()) return FFirstFrame->Palette();
+    if (!FPalette.empty()) return FPalette;
+    if (DitherInForce(DrawOptions)) return DitherPalette();
+    if (Header.ColorMap.Count() > 0) return FPalette = Header.ColorMap.PaletteColors();
+    if (tlMakingPalette || FImages.empty()) throw GIFException("No global or local color table defined");
+    tlMakingPalette = true;
+    try {
+        std::vector<TColor> p = FImages.front()->Palette();
+        tlMakingPalette = false;
+        return p;
+    } catch (...) {
+        tlMakingPalette = false;
+        throw;
+    }
+}
+
+void TGIFImage::SetPalette(const std::vector<TColor>& palette) {
+    if (!FPalette.empty() && palette == FPalette) return;
+    if (FFirstFrame && FFirstFrame->Palette() != palette) DropFirstFrame();
+    FPalette = palette;
+    Changed();
+}
+
+void TGIFImage::DropFirstFrame() {
+    std::lock_guard lock(FPaintLock);
+    FFirstFrame.reset();
+}
+
+const TBitmap& TGIFImage::FirstFrameBitmap() const {
+    std::lock_guard lock(FPaintLock);
+    if (!FFirstFrame) FFirstFrame = std::make_unique<TBitmap>(MakeFirstFrame());
+    return *FFirstFrame;
+}
+
+void TGIFImage::LoadFromClipboardFormat(unsigned) {
+    throw GIFException("Clipboard operations not supported for GIF objects");
+}
+
+void TGIFImage::SaveToClipboardFormat(unsigned&) const {
+    throw GIFException("Clipboard operations not supported for GIF objects");
+}
+
 TBitmap TGIFImage::ToBitmap() const {
+    if (FImages.empty() || Header.Width == 0 || Header.Height == 0) return TBitmap();
+    return FirstFrameBitmap();
+}
+
+TBitmap TGIFImage::MakeFirstFrame() const {
     if (FImages.empty() || Header.Width == 0 || Header.Height == 0) return TBitmap();
     const TGIFSubImage& first = *FImages.front();
     if (first.Left == 0 && first.Top == 0 && first.Width == Header.Width && first.Height == Header.Height)

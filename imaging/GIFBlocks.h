@@ -185,6 +185,16 @@ public:
     void Assign(const TBitmap& bitmap);
     // An 8-bit bitmap of the indices with the active map as its palette.
     TBitmap Bitmap() const;
+    // The frame's palette: the dithering cube when dithering is in force, the image's palette
+    // when the local map is empty, else the local map's.
+    std::vector<TColor> Palette() const;
+    // The colour of an index of the active map; outside it, the warning "Invalid color index"
+    // and black.
+    TGIFColor ColorOf(int index) const;
+    // Makes index the transparent one (a graphic control extension is added when there is none).
+    // An index outside the active map (when it has entries) gives the warning "Invalid color
+    // index" and index 0 is taken.
+    void SetTransparentColorIndex(int index);
     // Sorts the local map by use, most used first, moving pixels and transparent index along.
     bool OptimizeColorMap();
 
@@ -239,7 +249,25 @@ public:
     // Sorts the global map by the first sub-image's use.
     bool OptimizeGlobalColorMap();
 
+    // The first frame's bitmap when made, else the palette set or made before, else the
+    // dithering cube when dithering is in force, else the global map's, else the first
+    // frame's. An image without any colour map raises "No global or local color table defined".
+    std::vector<TColor> Palette() const;
+    // A different palette drops the first-frame bitmap when it differs from it; Changed follows.
+    void SetPalette(const std::vector<TColor>& palette);
+    // The screen-sized picture of the first frame, made once and kept until the frames, the
+    // screen or the palette change.
+    const TBitmap& FirstFrameBitmap() const;
+    bool HasFirstFrameBitmap() const { return FFirstFrame != nullptr; }
+    // GIF pictures do not go through the clipboard: both raise "Clipboard operations not
+    // supported for GIF objects".
+    void LoadFromClipboardFormat(unsigned format);
+    void SaveToClipboardFormat(unsigned& format) const;
+
     uint16_t DrawOptions = 0x018F;
+    // Priority of an asynchronous painter's thread (3, normal). Kept for callers; the painter
+    // threads run at the system's normal priority.
+    int ThreadPriority = 3;
     TColor BackgroundColor = clNone;
     TGIFWarning OnWarning;
     void Warning(int severity, const std::string& message);
@@ -264,8 +292,12 @@ private:
     void WriteHeader(TStream& s) const;
     void FitScreen(const TGIFSubImage& sub, bool warn);
     std::vector<std::unique_ptr<TGIFSubImage>> FImages;
+    void DropFirstFrame();
+    TBitmap MakeFirstFrame() const;
     std::vector<std::unique_ptr<TGIFPainter>> FPainters;
     mutable std::recursive_mutex FPaintLock;
+    mutable std::unique_ptr<TBitmap> FFirstFrame;
+    mutable std::vector<TColor> FPalette;
 };
 
 // Reads a colour map of count triplets; raises "Premature end of data" when short.

@@ -3,32 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <memory>
+#include <vector>
 
 namespace gifblocks {
-
-// ---- dictionary ----
-
-void THashTable::Insert(uint32_t key, int code) {
-    int slot = int(((key >> 4) ^ key) % Size);
-    const int disp = slot == 0 ? 1 : Size - slot;
-    while (FSlots[size_t(slot)] != 0xFFFFFFFFu) {
-        slot -= disp;
-        if (slot < 0) slot += Size;
-    }
-    FSlots[size_t(slot)] = key << 12 | uint32_t(code);
-}
-
-int THashTable::Lookup(uint32_t key) const {
-    int slot = int(((key >> 4) ^ key) % Size);
-    const int disp = slot == 0 ? 1 : Size - slot;
-    for (;;) {
-        const uint32_t e = FSlots[size_t(slot)];
-        if (e == 0xFFFFFFFFu) return -1;
-        if ((e >> 12) == key) return int(e & 0xFFF);
-        slot -= disp;
-        if (slot < 0) slot += Size;
-    }
-}
 
 // ---- rows in file order ----
 
@@ -68,20 +47,59 @@ uint8_t ReadByte(TStream& s, bool& ok) {
 // ---- decoder ----
 
 namespace {
-// Reads codes least significant bit first from the data sub-blocks.
+struct TSpareBuffer {
+    std::unique_ptr<uint8_t[]> Data;
+    size_t Capacity = 0;
+};
+
+// The image data gathered from its sub-blocks up to and including the zero-length block, read
+// least significant bit first, eight bytes at a time while eight are left.
 class TCodeReader {
 public:
-    TCodeReader(TStream& s, TGIFImage* image) : FStream(s), FImage(image) {}
+    // expect: the likely size of the data, to size the buffer once for sound files.
+    TCodeReader(TStream& s, TGIFImage* image, int64_t expect) : FImage(image) {
+        // The frames of an animation reuse one buffer.
+        FData = std::move(tlSpare.Data);
+        FCapacity = std::exchange(tlSpare.Capacity, 0);
+        const int64_t left = std::max<int64_t>(s.Size() - s.Position(), 0);
+        if (const size_t want = size_t(std::min(left, expect)) + 256; want > FCapacity) Reserve(want);
+        for (;;) {
+            bool ok;
+            const uint8_t len = ReadByte(s, ok);
+            if (!ok) break;
+            if (len == 0) {
+                FSawTerminator = true;
+                break;
+            }
+            if (FLen + len > FCapacity) Reserve(2 * FCapacity + len);
+            const size_t got = size_t(s.Read(FData.get() + FLen, len));
+            FLen += got;
+            if (got < len) {
+                Warn("Premature end of data");
+                break;
+            }
+        }
+    }
 
     // The next code of width bits; false at the end of the data.
     bool Read(int width, int& code) {
-        while (FBits < width) {
-            if (FPos == FLen && !Refill()) {
-                if (FBits == 0 && FSawTerminator) Warn("Decoder bit buffer under-run");
-                return false;
+        if (FBits < width) {
+            if (FPos + 8 <= FLen) {
+                uint64_t v;
+                std::memcpy(&v, FData.get() + FPos, 8);
+                FAcc |= v << FBits;
+                FPos += size_t(63 - FBits) >> 3;
+                FBits |= 56;
+            } else {
+                while (FBits < width && FPos < FLen) {
+                    FAcc |= uint64_t(FData[FPos++]) << FBits;
+                    FBits += 8;
+                }
+                if (FBits < width) {
+                    if (FBits == 0 && FSawTerminator) Warn("Decoder bit buffer under-run");
+                    return false;
+                }
             }
-            FAcc |= uint32_t(FBlock[FPos++]) << FBits;
-            FBits += 8;
         }
         code = int(FAcc & ((1u << width) - 1));
         FAcc >>= width;
@@ -89,44 +107,34 @@ public:
         return true;
     }
 
-    // Skips what is left of the data up to and including the zero-length block.
-    void SkipRest() {
-        while (!FEnded) Refill();
+    ~TCodeReader() {
+        if (FCapacity <= SpareLimit) {
+            tlSpare.Data = std::move(FData);
+            tlSpare.Capacity = FCapacity;
+        }
     }
+    TCodeReader(const TCodeReader&) = delete;
+    TCodeReader& operator=(const TCodeReader&) = delete;
 
 private:
-    bool Refill() {
-        if (FEnded) return false;
-        bool ok;
-        const uint8_t len = ReadByte(FStream, ok);
-        if (!ok) {
-            FEnded = true;
-            return false;
-        }
-        if (len == 0) {
-            FEnded = FSawTerminator = true;
-            return false;
-        }
-        FLen = int(FStream.Read(FBlock, len));
-        FPos = 0;
-        if (FLen < len) {
-            Warn("Premature end of data");
-            FEnded = true;
-            return FLen > 0;
-        }
-        return true;
+    static constexpr size_t SpareLimit = size_t(4) << 20;
+    static inline thread_local TSpareBuffer tlSpare;
+
+    void Reserve(size_t capacity) {
+        auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+        if (FLen > 0) std::memcpy(grown.get(), FData.get(), FLen);
+        FData = std::move(grown);
+        FCapacity = capacity;
     }
     void Warn(const char* msg) {
         if (FImage) FImage->Warning(1, msg);
     }
 
-    TStream& FStream;
     TGIFImage* FImage;
-    uint8_t FBlock[255];
-    int FLen = 0, FPos = 0;
-    uint32_t FAcc = 0;
+    std::unique_ptr<uint8_t[]> FData;
+    size_t FCapacity = 0, FLen = 0, FPos = 0;
+    uint64_t FAcc = 0;
     int FBits = 0;
-    bool FEnded = false;
     bool FSawTerminator = false;
 };
 }  // namespace
@@ -143,60 +151,104 @@ void Decode(TGIFSubImage& sub, TStream& stream) {
 
     const int clear = 1 << b, end = clear + 1, first = clear + 2;
     int width = b + 1, limit = 2 * clear, free = first;
+    // Each code's string: its last character, the code of the rest, its length and its first
+    // character. length and head are read only while the table is sound.
     uint16_t prefix[4096];
     uint8_t suffix[4096];
+    uint16_t length[4096];
+    uint8_t head[4096];
     uint8_t stack[4097];
-    auto reset = [&] {
-        for (int i = 0; i < 4096; ++i) {
-            prefix[i] = 0;
-            suffix[i] = i < clear ? uint8_t(i) : 0;
-        }
-        width = b + 1;
-        limit = 2 * clear;
-        free = first;
-    };
-    reset();
+    for (int i = 0; i < 4096; ++i) {
+        prefix[i] = 0;
+        suffix[i] = i < clear ? uint8_t(i) : 0;
+        length[i] = 1;
+        head[i] = suffix[i];
+    }
 
     TRowOrder rows(sub.Height, sub.Interlaced());
     const int w = sub.Width;
     int x = 0;
     int y = pixels > 0 ? rows.Next() : -1;
     uint8_t* out = y >= 0 ? sub.Data.data() + size_t(y) * size_t(w) : nullptr;
+    auto nextRow = [&] {
+        x = 0;
+        y = rows.Next();
+        out = y >= 0 ? sub.Data.data() + size_t(y) * size_t(w) : nullptr;
+    };
     auto put = [&](const uint8_t* p, int n) {
         while (n > 0 && y >= 0) {
-            // Strings are short: a plain loop beats a library copy here.
             const int k = std::min(n, w - x);
-            uint8_t* d = out + x;
-            for (int i = 0; i < k; ++i) d[i] = p[i];
+            std::memcpy(out + x, p, size_t(k));
             p += k;
             n -= k;
             x += k;
-            if (x == w) {
-                x = 0;
-                y = rows.Next();
-                out = y >= 0 ? sub.Data.data() + size_t(y) * size_t(w) : nullptr;
-            }
+            if (x == w) nextRow();
         }
     };
 
-    TCodeReader reader(stream, sub.Image());
+    // Sound data takes at most 12 bits a pixel, plus the block lengths.
+    TCodeReader reader(stream, sub.Image(), pixels * 3 / 2 + pixels / 128 + 1024);
     int old = -1;
     uint8_t firstChar = 0;
+    // Set for good once a code refers past the table: from then on every string is walked
+    // with the cycle check.
+    bool damaged = false;
     int code;
     while (reader.Read(width, code)) {
         if (code == clear) {
-            reset();
+            // A damaged stream may refer to entries not yet made again: they read as 0.
+            std::memset(prefix, 0, sizeof prefix);
+            std::memset(suffix + clear, 0, size_t(4096 - clear));
+            width = b + 1;
+            limit = 2 * clear;
+            free = first;
             old = -1;
             continue;
         }
-        if (code == end) {
-            reader.SkipRest();
-            return;
-        }
+        if (code == end) return;
         if (old < 0) {
             firstChar = suffix[code];
             old = code;
             put(&firstChar, 1);
+            continue;
+        }
+        if (code > free || old >= free) damaged = true;
+        if (!damaged) {
+            // Every prefix is below its code here, so a string is exactly length[] long.
+            const bool repeat = code == free;
+            const int n = repeat ? length[old] + 1 : length[code];
+            const uint8_t fc = repeat ? head[old] : head[code];
+            uint8_t* d;
+            const bool direct = y >= 0 && x + n <= w;
+            d = direct ? out + x : stack;
+            int i = n - 1, p = code;
+            if (repeat) {
+                d[i--] = fc;
+                p = old;
+            }
+            for (; i >= 0; --i) {
+                d[i] = suffix[p];
+                p = prefix[p];
+            }
+            if (direct) {
+                x += n;
+                if (x == w) nextRow();
+            } else {
+                put(stack, n);
+            }
+            firstChar = fc;
+            if (free < 4096) {
+                prefix[free] = uint16_t(old);
+                suffix[free] = fc;
+                length[free] = uint16_t(length[old] + 1);
+                head[free] = head[old];
+                ++free;
+                if (free >= limit && limit <= 4095) {
+                    limit *= 2;
+                    ++width;
+                }
+            }
+            old = code;
             continue;
         }
         const int in = code;
@@ -230,24 +282,29 @@ void Decode(TGIFSubImage& sub, TStream& stream) {
 // ---- encoder ----
 
 namespace {
+// Packs codes least significant bit first into data sub-blocks of 254 bytes.
 class TCodeWriter {
 public:
     explicit TCodeWriter(TStream& s) : FStream(s) {}
     void Put(int code, int width) {
-        FAcc |= uint32_t(code) << FBits;
+        FAcc |= uint64_t(code) << FBits;
         FBits += width;
-        while (FBits >= 8) {
-            FBuf[FLen++] = uint8_t(FAcc);
-            FAcc >>= 8;
-            FBits -= 8;
-            if (FLen == 254) Flush();
+        if (FBits >= 32) {
+            // Four whole bytes; a block that fills up is written as it fills.
+            for (int i = 0; i < 4; ++i) {
+                FBlock[1 + FLen++] = uint8_t(FAcc);
+                FAcc >>= 8;
+                if (FLen == 254) Flush();
+            }
+            FBits -= 32;
         }
     }
     void Finish() {
-        if (FBits > 0) {
-            FBuf[FLen++] = uint8_t(FAcc);
-            FAcc = 0;
-            FBits = 0;
+        while (FBits > 0) {
+            FBlock[1 + FLen++] = uint8_t(FAcc);
+            FAcc >>= 8;
+            FBits = std::max(FBits - 8, 0);
+            if (FLen == 254) Flush();
         }
         Flush();
         const uint8_t zero = 0;
@@ -257,16 +314,14 @@ public:
 private:
     void Flush() {
         if (FLen == 0) return;
-        uint8_t block[255];
-        block[0] = uint8_t(FLen);
-        std::memcpy(block + 1, FBuf, size_t(FLen));
-        FStream.WriteBuffer(block, FLen + 1);
+        FBlock[0] = uint8_t(FLen);
+        FStream.WriteBuffer(FBlock, FLen + 1);
         FLen = 0;
     }
     TStream& FStream;
-    uint8_t FBuf[254];
+    uint8_t FBlock[255];   // the length byte, then the data
     int FLen = 0;
-    uint32_t FAcc = 0;
+    uint64_t FAcc = 0;
     int FBits = 0;
 };
 }  // namespace
@@ -299,22 +354,20 @@ void Encode(const TGIFSubImage& sub, TStream& stream) {
     if (!sub.Data.empty() && w > 0)
         for (int y = rows.Next(); y >= 0; y = rows.Next()) {
             const uint8_t* p = sub.Data.data() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+            if (prefix < 0) prefix = p[x++] & mask;
+            for (; x < w; ++x) {
                 const int c = p[x] & mask;
-                if (prefix < 0) {
-                    prefix = c;
-                    continue;
-                }
                 const uint32_t key = uint32_t(prefix) << 8 | uint32_t(c);
-                const int found = table.Lookup(key);
-                if (found >= 0) {
-                    prefix = found;
+                const int slot = table.Probe(key);
+                if (table.Holds(slot)) {
+                    prefix = table.CodeAt(slot);
                     continue;
                 }
                 output(prefix);
                 prefix = c;
                 if (next < 0xFFF) {
-                    table.Insert(key, next++);
+                    table.Fill(slot, key, next++);
                 } else {
                     table.Clear();
                     output(clear);

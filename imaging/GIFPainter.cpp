@@ -27,7 +27,7 @@ void TSystemGIFClock::Wake() {
 
 TGIFPainter::TGIFPainter(TGIFImage& image, QImage& canvas, const TRect& rect, uint16_t options,
                          std::shared_ptr<TGIFClock> clock)
-    : FImage(image), FCanvas(&canvas), FRect(rect), FOptions(options), FClock(std::move(clock)),
+    : FImage(image), FCanvas(&canvas), FCanvasSize(canvas.size()), FRect(rect), FOptions(options), FClock(std::move(clock)),
       FAsync((options & goAsync) && (options & goAnimate) && image.Count() > 1), FContext(std::make_unique<QObject>()) {
     FBackground = image.BackgroundColor;
     if (FBackground == clNone) {
@@ -114,6 +114,11 @@ void TGIFPainter::CopyToCanvas(const QImage& from) {
 }
 
 void TGIFPainter::PaintFrame(int i, int disposal) {
+    if ((FOptions & goValidateCanvas) && (FCanvas->isNull() || FCanvas->size() != FCanvasSize)) {
+        // The canvas was dropped or replaced: the play ends without painting.
+        FTerminated = true;
+        return;
+    }
     const TRect local{0, 0, FRect.Width(), FRect.Height()};
     if (FBuffer.isNull()) {
         DrawInto(*FCanvas, FRect, i);

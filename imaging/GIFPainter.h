@@ -76,6 +76,7 @@ private:
 
     TGIFImage& FImage;
     QImage* FCanvas;
+    QSize FCanvasSize;   // with the validate-canvas option, a canvas of another size ends the play
     TRect FRect;
     uint16_t FOptions;
     std::shared_ptr<TGIFClock> FClock;

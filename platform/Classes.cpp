@@ -393,6 +393,12 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
+    if (FPos == Size()) {
+        // Appending: no zero fill of the new bytes before they are copied in.
+        FData.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+        FPos += count;
+        return count;
+    }
     if (FPos + count > Size()) FData.resize(static_cast<size_t>(FPos + count));
     std::memcpy(FData.data() + FPos, buffer, static_cast<size_t>(count));
     FPos += count;

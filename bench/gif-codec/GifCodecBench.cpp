@@ -3,7 +3,8 @@
 // frame count), in megapixels per second. The encoders' output sizes are printed as counters
 // (bytes) and in a table at the end with the speed ratios.
 //
-// By hand, in a Release build: bench/bench_gif-codec
+// By hand, in a Release build: bench/bench_gif-codec (on a loaded machine add
+// --benchmark_repetitions=7 --benchmark_report_aggregates_only=true: the ratios use the medians)
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -201,7 +202,9 @@ int main(int argc, char** argv) {
     std::printf("\nours / giflib (speed ratio, above 1 ours is faster; size ratio, below 1 ours is smaller)\n");
     for (const char* op : {"Decode", "Encode"})
         for (const char* arg : {"1", "100"}) {
-            const std::string suffix = std::string("/") + arg + "/real_time";
+            // With --benchmark_repetitions the medians are compared.
+            std::string suffix = std::string("/") + arg + "/real_time";
+            if (reporter.Runs.count(std::string("BM_") + op + "_Ours" + suffix + "_median")) suffix += "_median";
             const auto ours = reporter.Runs.find(std::string("BM_") + op + "_Ours" + suffix);
             const auto peer = reporter.Runs.find(std::string("BM_") + op + "_Giflib" + suffix);
             if (ours == reporter.Runs.end() || peer == reporter.Runs.end()) continue;

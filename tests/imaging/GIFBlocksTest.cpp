@@ -2,6 +2,7 @@
 
 #include "GIFTestUtil.h"
 #include "ImxTestUtil.h"
+#include "imaging/GIFRender.h"
 
 using namespace giftest;
 
@@ -200,4 +201,87 @@ TEST(GIFBlocks, BitmapsBecomeFramesAndTheScreenHoldsEveryFrame) {
     EXPECT_EQ(z.Width(), 3);
     EXPECT_EQ(z.Height(), 4);
     EXPECT_EQ(z.ToBitmap().Pixel(2, 2), clWhite);
+}
+
+TEST(GIFBlocks, PalettesComeFromTheMapsAndBadIndexesWarn) {
+    TGIFImage img;
+    img.DrawOptions = 0;   // no dithering
+    std::vector<std::string> warnings;
+    img.OnWarning = [&](TObject*, int, const std::string& m) { warnings.push_back(m); };
+    // No map anywhere: nothing to make a palette from.
+    try {
+        (void)img.Palette();
+        ADD_FAILURE() << "no error for an image without colour maps";
+    } catch (const GIFException& e) {
+        EXPECT_STREQ(e.what(), "No global or local color table defined");
+    }
+    TGIFSubImage bare(&img);
+    bare.Width = bare.Height = 1;
+    bare.Data = {0};
+    img.Add(bare);
+    EXPECT_THROW((void)img.Palette(), GIFException);   // the frame asks the image back
+    EXPECT_THROW((void)img.Images(0).Palette(), GIFException);
+
+    // The global map, else the first frame's local one; a frame with a map uses its own.
+    TGIFImage local;
+    local.DrawOptions = 0;
+    local.OnWarning = img.OnWarning;
+    AddFrame(local, 2, 1, 2, [](int x, int) { return x; });
+    const std::vector<TColor> two = {RGB(0, 255, 0), RGB(1, 254, 7)};
+    EXPECT_EQ(local.Palette(), two);
+    local.Header.ColorMap.Add({9, 9, 9});
+    EXPECT_EQ(local.Images(0).Palette(), two);
+    local.DrawOptions = goDither;
+    EXPECT_EQ(local.Palette().size(), 216u);
+
+    // Colours outside the active map warn; a transparent index outside it becomes 0.
+    warnings.clear();
+    TGIFSubImage& sub = local.Images(0);
+    EXPECT_EQ(sub.ColorOf(1), (TGIFColor{1, 254, 7}));
+    EXPECT_EQ(sub.ColorOf(2), TGIFColor{});
+    sub.SetTransparentColorIndex(5);
+    ASSERT_NE(sub.GraphicControlExtension(), nullptr);
+    EXPECT_TRUE(sub.Transparent());
+    EXPECT_EQ(sub.GraphicControlExtension()->TransparentColorIndex, 0);
+    sub.SetTransparentColorIndex(1);
+    EXPECT_EQ(sub.GraphicControlExtension()->TransparentColorIndex, 1);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Invalid color index", "Invalid color index"}));
+
+    // The clipboard is not for GIF pictures.
+    unsigned format = 0;
+    for (int save = 0; save < 2; ++save) try {
+            if (save) local.SaveToClipboardFormat(format);
+            else local.LoadFromClipboardFormat(format);
+            ADD_FAILURE() << "clipboard accepted";
+        } catch (const GIFException& e) {
+            EXPECT_STREQ(e.what(), "Clipboard operations not supported for GIF objects");
+        }
+}
+
+TEST(GIFBlocks, TheFirstFrameBitmapIsKeptUntilTheImageChanges) {
+    TGIFImage img;
+    img.DrawOptions = 0;
+    AddFrame(img, 2, 2, 2, [](int x, int) { return x; }, 1, 1);
+    const TBitmap* first = &img.FirstFrameBitmap();
+    EXPECT_EQ(first->Width(), 3);
+    EXPECT_EQ(&img.FirstFrameBitmap(), first);
+    EXPECT_TRUE(img.HasFirstFrameBitmap());
+    // The palette of the kept bitmap is the image's until a different one is set.
+    EXPECT_EQ(img.Palette(), first->Palette());
+    img.SetPalette(first->Palette());
+    EXPECT_TRUE(img.HasFirstFrameBitmap());
+    img.SetPalette({clRed, clBlue});
+    EXPECT_FALSE(img.HasFirstFrameBitmap());
+    EXPECT_EQ(img.Palette(), (std::vector<TColor>{clRed, clBlue}));
+    // A frame beyond the screen, a new size or a clear drops it.
+    (void)img.FirstFrameBitmap();
+    AddFrame(img, 4, 4, 2, [](int, int) { return 1; });
+    EXPECT_FALSE(img.HasFirstFrameBitmap());
+    EXPECT_EQ(img.ToBitmap().Width(), 4);
+    img.SetWidth(6);
+    EXPECT_FALSE(img.HasFirstFrameBitmap());
+    EXPECT_EQ(img.ToBitmap().Width(), 6);
+    img.Clear();
+    EXPECT_FALSE(img.HasFirstFrameBitmap());
+    EXPECT_TRUE(img.ToBitmap().Empty());
 }

@@ -161,3 +161,21 @@ TEST(GIFPainter, AsynchronousPlayPaintsOnTheUiThreadAndStopsOnClear) {
     EXPECT_EQ(still.Play(canvas, Rect(0, 0, 3, 3)), nullptr);
     EXPECT_EQ(canvas.pixel(1, 1), Colour(2));
 }
+
+TEST(GIFPainter, ValidatedCanvasEndsThePlayWhenReplaced) {
+    TGIFImage img;
+    for (int i = 0; i < 3; ++i) Frame(img, 2, 2, i, 0, 0, 1);
+    auto clock = std::make_shared<TFakeClock>();
+    for (uint16_t validate : {uint16_t(0), uint16_t(goValidateCanvas)}) {
+        QImage canvas(2, 2, QImage::Format_RGB32);
+        TGIFPainter painter(img, canvas, Rect(0, 0, 2, 2), goAnimate | validate, clock);
+        std::vector<int> order;
+        painter.OnPaint = [&](TObject*) {
+            order.push_back(painter.ActiveFrame());
+            if (order.size() == 1) canvas = QImage(5, 5, QImage::Format_RGB32);   // the window went
+        };
+        painter.Start();
+        EXPECT_EQ(order, validate ? std::vector<int>{0} : (std::vector<int>{0, 1, 2}));
+    }
+    EXPECT_EQ(TGIFImage().ThreadPriority, 3);
+}
