@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "AppUtils.h"
+#include "KitCtrls.h"
 #include "platform/Types.h"
 #include "platform/Win1252.h"
 
@@ -175,12 +176,8 @@ void TKitInplaceEdit::paintEvent(QPaintEvent* e) {
     if (FEditStyle == esEllipsis) {
         p.fillRect(r, ToQColor(clBtnFace));
         if (!FPressed) {
-            p.setPen(ToQColor(clBtnHighlight));
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(ToQColor(cl3DDkShadow));
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
+            QRect edge = r;
+            Frame3D(p, edge, clBtnHighlight, cl3DDkShadow, 1);
         }
         int spacing = std::clamp((r.width() - 12) / 2, 1, 3);
         int total = 3 * 2 + 2 * spacing;
@@ -537,12 +534,8 @@ void TKitDrawGrid::paintEvent(QPaintEvent*) {
                 p.restore();
             }
             if (FDefaultDrawing && fixed) {
-                p.setPen(ToQColor(pressed ? clBtnShadow : clBtnHighlight));
-                p.drawLine(cell.topLeft(), cell.topRight());
-                p.drawLine(cell.topLeft(), cell.bottomLeft());
-                p.setPen(ToQColor(pressed ? clBtnHighlight : clBtnShadow));
-                p.drawLine(cell.bottomLeft(), cell.bottomRight());
-                p.drawLine(cell.topRight(), cell.bottomRight());
+                QRect edge = cell;
+                Frame3D(p, edge, pressed ? clBtnShadow : clBtnHighlight, pressed ? clBtnHighlight : clBtnShadow, 1);
             }
         }
     p.setPen(ToQColor(clBtnFace));

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "KitCtrls.h"
 #include "VCLUtils.h"
 #include "platform/SysUtils.h"
 
@@ -324,12 +325,7 @@ void TKitCustomSlider::paintEvent(QPaintEvent*) {
     if (FBevelStyle != bvNone) {
         bool lowered = FBevelStyle == bvLowered;
         QRect r = rect();
-        p.setPen(ToQColor(lowered ? clBtnShadow : clBtnHighlight));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(ToQColor(lowered ? clBtnHighlight : clBtnShadow));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        Frame3D(p, r, lowered ? clBtnShadow : clBtnHighlight, lowered ? clBtnHighlight : clBtnShadow, 1);
     }
     if (!FRuler.isNull() && FRuler.width() > 0 && FRuler.height() > 0)
         p.drawImage(FRulerOrg, (FOptions & soRulerOpaque) ? FRuler : SeeThrough(FRuler));
