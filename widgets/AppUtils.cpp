@@ -191,4 +191,14 @@ void ReadFormPlacement(QWidget* form, TIniObject ini, std::string_view section, 
     form->update();
 }
 
+void SaveGridLayout(const std::vector<int>& colWidths, TIniObject ini, std::string_view section) {
+    for (size_t i = 0; i < colWidths.size(); ++i)
+        IniWriteInteger(ini, section, Fmt("Item%d", static_cast<int>(i)), colWidths[i]);
+}
+
+void RestoreGridLayout(std::vector<int>& colWidths, TIniObject ini, std::string_view section) {
+    for (size_t i = 0; i < colWidths.size(); ++i)
+        colWidths[i] = IniReadInteger(ini, section, Fmt("Item%d", static_cast<int>(i)), colWidths[i]);
+}
+
 }  // namespace AppUtils

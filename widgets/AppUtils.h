@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
@@ -60,5 +61,10 @@ void ReadFormPlacement(QWidget* form, TIniObject ini, std::string_view section, 
 std::string ScreenSizeSuffix(const QWidget* form);
 // A rectangle brought onto the available desktop when no screen holds its top-left corner.
 QRect ClampToDesktop(const QRect& r);
+
+// A grid's column widths as integers "Item0", "Item1", .. in the section; restoring keeps a
+// column's present width where no value is stored.
+void SaveGridLayout(const std::vector<int>& colWidths, TIniObject ini, std::string_view section);
+void RestoreGridLayout(std::vector<int>& colWidths, TIniObject ini, std::string_view section);
 
 }  // namespace AppUtils

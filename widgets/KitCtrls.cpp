@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
+#include <QShortcutEvent>
+#include <QKeySequence>
+#include <algorithm>
 
 #include "platform/Win1252.h"
 
@@ -633,4 +636,271 @@ void TButtonImage::Draw(QPainter& p, int x, int y, int imageIndex, const TImageL
     QRect tb;
     FGlyph.Draw(p, r, tb, bdsUp, imageIndex, images, false, spacing, margin, layout, Caption, font);
     p.restore();
+}
+
+namespace KitLabel {
+
+QRect ShadowRect(const QRect& r, int size, TShadowPosition pos) {
+    switch (pos) {
+    case spLeftTop: return r.translated(-size, -size);
+    case spLeftBottom: return r.translated(-size, size);
+    case spRightBottom: return r.translated(size, size);
+    case spRightTop: return r.translated(size, -size);
+    }
+    return r;
+}
+
+QRect AutoSizeBounds(const QRect& bounds, const QSize& measured, int leftMargin, int rightMargin, bool keepRight) {
+    int w = measured.width() + leftMargin + rightMargin + 2;
+    int h = measured.height();
+    int left = keepRight ? bounds.left() + bounds.width() - w : bounds.left();
+    return QRect(left, bounds.top(), w, h);
+}
+
+}  // namespace KitLabel
+
+TKitCustomLabel::TKitCustomLabel(QWidget* parent) : QWidget(parent) {
+    resize(65, 17);
+    setAttribute(Qt::WA_Hover);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+TKitCustomLabel::~TKitCustomLabel() = default;
+
+void TKitCustomLabel::SetAlignment(TAlignment v) {
+    if (v == FAlignment) return;
+    FAlignment = v;
+    update();
+}
+
+void TKitCustomLabel::SetAutoSize(bool v) {
+    if (v == FAutoSize) return;
+    FAutoSize = v;
+    AdjustBounds();
+}
+
+void TKitCustomLabel::SetCaption(const std::string& v) {
+    if (v == FCaption) return;
+    FCaption = v;
+    UpdateAccel();
+    AdjustBounds();
+    update();
+}
+
+QString TKitCustomLabel::CaptionQ() const { return ToQString(FCaption); }
+void TKitCustomLabel::SetCaptionQ(const QString& v) { SetCaption(FromQString(v)); }
+
+void TKitCustomLabel::SetColor(TColor v) {
+    if (v == FColor) return;
+    FColor = v;
+    update();
+}
+
+void TKitCustomLabel::SetFocusControl(QWidget* w) {
+    FFocusControl = w;
+    FFocused = w && w->hasFocus();
+    update();
+}
+
+void TKitCustomLabel::SetLayout(TTextLayout v) {
+    if (v == FLayout) return;
+    FLayout = v;
+    update();
+}
+
+void TKitCustomLabel::SetShadowColor(TColor v) {
+    if (v == FShadowColor) return;
+    FShadowColor = v;
+    update();
+}
+
+void TKitCustomLabel::SetShadowSize(int v) {
+    v = std::clamp(v, 0, 255);
+    if (v == FShadowSize) return;
+    FShadowSize = v;
+    AdjustBounds();
+    update();
+}
+
+void TKitCustomLabel::SetShadowPos(TShadowPosition v) {
+    if (v == FShadowPos) return;
+    FShadowPos = v;
+    update();
+}
+
+void TKitCustomLabel::SetShowAccelChar(bool v) {
+    if (v == FShowAccelChar) return;
+    FShowAccelChar = v;
+    UpdateAccel();
+    AdjustBounds();
+    update();
+}
+
+void TKitCustomLabel::SetShowFocus(bool v) {
+    if (v == FShowFocus) return;
+    FShowFocus = v;
+    update();
+}
+
+void TKitCustomLabel::SetTransparent(bool v) {
+    if (v == FTransparent) return;
+    FTransparent = v;
+    update();
+}
+
+void TKitCustomLabel::SetWordWrap(bool v) {
+    if (v == FWordWrap) return;
+    FWordWrap = v;
+    AdjustBounds();
+    update();
+}
+
+TColor TKitCustomLabel::GetDefaultFontColor() const { return FromQColor(palette().color(QPalette::WindowText)); }
+
+int TKitCustomLabel::DrawnShadowSize() const { return !isEnabled() && FShadowSize == 0 ? 1 : FShadowSize; }
+
+TShadowPosition TKitCustomLabel::DrawnShadowPos() const {
+    return !isEnabled() && FShadowSize == 0 ? spRightBottom : FShadowPos;
+}
+
+int TKitCustomLabel::TextFlags() const {
+    int flags = Qt::TextExpandTabs;
+    if (FWordWrap) flags |= Qt::TextWordWrap;
+    if (FShowAccelChar) flags |= Qt::TextShowMnemonic;
+    switch (FAlignment) {
+    case taRightJustify: flags |= Qt::AlignRight; break;
+    case taCenter: flags |= Qt::AlignHCenter; break;
+    default: flags |= Qt::AlignLeft; break;
+    }
+    return flags | Qt::AlignTop;
+}
+
+QRect TKitCustomLabel::DoDrawText(QPainter* p, const QRect& r, int flags) const {
+    QString text = ToQString(GetLabelText());
+    if (!p && (text.isEmpty() || (FShowAccelChar && text == "&"))) text += ' ';
+    int size = DrawnShadowSize();
+    TShadowPosition pos = DrawnShadowPos();
+    QFontMetrics fm(font());
+    QRect textRect = fm.boundingRect(r, flags, text);
+    // The measured block starts at r's corner (its own alignment inside r is done by drawing).
+    textRect = QRect(r.topLeft(), textRect.size());
+    QRect shadow = KitLabel::ShadowRect(r, size, pos);
+    if (p) {
+        p->setFont(font());
+        TColor shadowColor = isEnabled() ? FShadowColor : clBtnHighlight;
+        TColor textColor = isEnabled() ? GetDefaultFontColor() : clGrayText;
+        if (size > 0) {
+            p->setPen(ToQColor(shadowColor));
+            p->drawText(shadow, flags, text);
+        }
+        p->setPen(ToQColor(textColor));
+        p->drawText(r, flags, text);
+    }
+    return textRect.united(KitLabel::ShadowRect(textRect, size, pos));
+}
+
+QRect TKitCustomLabel::MeasureText(const QRect& r) const { return DoDrawText(nullptr, r, TextFlags()); }
+
+void TKitCustomLabel::AdjustBounds() {
+    if (!FAutoSize) return;
+    QRect area = rect().adjusted(FLeftMargin + 1, 0, -FRightMargin - 1, 0);
+    if (!FWordWrap) area.setWidth(100000);
+    QRect measured = MeasureText(area);
+    bool rtl = layoutDirection() == Qt::RightToLeft;
+    bool keepRight = (FAlignment == taRightJustify) != rtl;
+    setGeometry(KitLabel::AutoSizeBounds(geometry(), measured.size(), FLeftMargin, FRightMargin, keepRight));
+}
+
+void TKitCustomLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!FTransparent) p.fillRect(rect(), ToQColor(FColor));
+    QRect r = rect().adjusted(FLeftMargin + 1, 0, -FRightMargin - 1, 0);
+    int flags = TextFlags();
+    if (FLayout != tlTop) {
+        QRect measured = MeasureText(r);
+        r.setLeft(FLeftMargin);
+        r.setRight(width() - FRightMargin - 1);
+        int rest = height() - (measured.bottom() + 1);
+        r.translate(0, FLayout == tlCenter ? rest / 2 : rest);
+    }
+    QRect drawn = DoDrawText(&p, r, flags);
+    if (FShowFocus && FFocusControl && FFocused) {
+        QRect f = drawn.adjusted(-1, 0, 1, 0) & rect();
+        QPen pen(ToQColor(GetDefaultFontColor()));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(f.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TKitCustomLabel::UpdateAccel() {
+    if (FShortcutId) releaseShortcut(FShortcutId);
+    FShortcutId = 0;
+    if (!FShowAccelChar) return;
+    QKeySequence key = QKeySequence::mnemonic(ToQString(FCaption));
+    if (!key.isEmpty()) FShortcutId = grabShortcut(key);
+}
+
+bool TKitCustomLabel::event(QEvent* e) {
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == FShortcutId) {
+        if (FFocusControl && isEnabled() && FShowAccelChar && FFocusControl->isEnabled() &&
+            FFocusControl->focusPolicy() != Qt::NoFocus)
+            FFocusControl->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TKitCustomLabel::FocusChanged(QWidget* now) {
+    bool focused = FFocusControl && now == FFocusControl;
+    if (focused == FFocused) return;
+    FFocused = focused;
+    if (FShowFocus) update();
+}
+
+void TKitCustomLabel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) FDragging = true;
+    if (OnMouseDown) {
+        QPoint pos = e->position().toPoint();
+        OnMouseDown(this, e->button(), e->modifiers(), pos.x(), pos.y());
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void TKitCustomLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && FDragging) {
+        FDragging = false;
+        if (FMouseInControl && !rect().contains(e->position().toPoint())) {
+            FMouseInControl = false;
+            if (OnMouseLeave) OnMouseLeave(this);
+        }
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TKitCustomLabel::enterEvent(QEnterEvent* e) {
+    if (isEnabled() && !FMouseInControl) {
+        FMouseInControl = true;
+        if (OnMouseEnter) OnMouseEnter(this);
+    }
+    QWidget::enterEvent(e);
+}
+
+void TKitCustomLabel::leaveEvent(QEvent* e) {
+    if (FMouseInControl && !FDragging) {
+        FMouseInControl = false;
+        if (OnMouseLeave) OnMouseLeave(this);
+    }
+    QWidget::leaveEvent(e);
+}
+
+void TKitCustomLabel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) AdjustBounds();
+    if (e->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) FDragging = false;
+        AdjustBounds();
+        update();
+    }
+    QWidget::changeEvent(e);
 }

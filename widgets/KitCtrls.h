@@ -226,3 +226,124 @@ public:
 private:
     TKitButtonGlyph FGlyph;
 };
+
+// TKitLabel: a windowless text label whose text carries a one-colour shadow offset in one of
+// four directions. It can be see-through, wrap or take the size of its text (a right-aligned
+// label keeps its right edge), aligns its text vertically, gives the focus to FocusControl on
+// its accelerator key, can frame its text while FocusControl has the focus, and reports the
+// mouse entering and leaving. A disabled label is drawn engraved: grey text over a highlight
+// shadow, at least one pixel down and right.
+enum TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+namespace KitLabel {
+// The rectangle of the shadow's text: r moved by size in the direction of pos.
+QRect ShadowRect(const QRect& r, int size, TShadowPosition pos);
+// The label's bounds after sizing to text of the measured size (shadow included): margins
+// and one pixel each side added; the top kept; with keepRight the right edge kept.
+QRect AutoSizeBounds(const QRect& bounds, const QSize& measured, int leftMargin, int rightMargin, bool keepRight);
+}  // namespace KitLabel
+
+class TKitCustomLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Alignment READ AlignmentInt WRITE SetAlignmentInt)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(QString Caption READ CaptionQ WRITE SetCaptionQ)
+    Q_PROPERTY(int Layout READ LayoutInt WRITE SetLayoutInt)
+    Q_PROPERTY(int ShadowSize READ ShadowSize WRITE SetShadowSize)
+    Q_PROPERTY(int ShadowPos READ ShadowPosInt WRITE SetShadowPosInt)
+    Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
+    Q_PROPERTY(bool ShowFocus READ ShowFocus WRITE SetShowFocus)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+public:
+    explicit TKitCustomLabel(QWidget* parent = nullptr);
+    ~TKitCustomLabel() override;
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment v);
+    int AlignmentInt() const { return FAlignment; }
+    void SetAlignmentInt(int v) { SetAlignment(static_cast<TAlignment>(v)); }
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool v);
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& v);
+    QString CaptionQ() const;
+    void SetCaptionQ(const QString& v);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor v);
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* w);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout v);
+    int LayoutInt() const { return FLayout; }
+    void SetLayoutInt(int v) { SetLayout(static_cast<TTextLayout>(v)); }
+    TColor ShadowColor() const { return FShadowColor; }
+    void SetShadowColor(TColor v);
+    int ShadowSize() const { return FShadowSize; }
+    void SetShadowSize(int v);  // 0..255
+    TShadowPosition ShadowPos() const { return FShadowPos; }
+    void SetShadowPos(TShadowPosition v);
+    int ShadowPosInt() const { return FShadowPos; }
+    void SetShadowPosInt(int v) { SetShadowPos(static_cast<TShadowPosition>(v)); }
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool v);
+    bool ShowFocus() const { return FShowFocus; }
+    void SetShowFocus(bool v);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool v);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool v);
+    int Tag = 0;
+
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TMouseEvent OnMouseDown;
+
+    bool Focused() const { return FFocused; }
+    bool MouseInControl() const { return FMouseInControl; }
+    // The shadow as drawn: a disabled label shows at least a 1-pixel shadow down and right.
+    int DrawnShadowSize() const;
+    TShadowPosition DrawnShadowPos() const;
+    // The rectangle the text (with its shadow) takes when measured in r.
+    QRect MeasureText(const QRect& r) const;
+    void AdjustBounds();
+
+protected:
+    virtual TColor GetDefaultFontColor() const;
+    virtual std::string GetLabelText() const { return FCaption; }
+    // Draws (or with measure only measures) the text in r; returns the rectangle it takes.
+    QRect DoDrawText(QPainter* p, const QRect& r, int flags) const;
+
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void changeEvent(QEvent*) override;
+    bool event(QEvent*) override;
+
+    int FLeftMargin = 0, FRightMargin = 0;
+
+private:
+    void UpdateAccel();
+    void FocusChanged(QWidget* now);
+    int TextFlags() const;
+
+    TAlignment FAlignment = taLeftJustify;
+    bool FAutoSize = true, FShowAccelChar = true, FShowFocus = false, FTransparent = false, FWordWrap = false;
+    bool FFocused = false, FMouseInControl = false, FDragging = false;
+    std::string FCaption;
+    TColor FColor = clBtnFace, FShadowColor = clBtnHighlight;
+    QPointer<QWidget> FFocusControl;
+    TTextLayout FLayout = tlTop;
+    int FShadowSize = 1;
+    TShadowPosition FShadowPos = spLeftTop;
+    int FShortcutId = 0;
+};
+
+class TKitLabel : public TKitCustomLabel {
+    Q_OBJECT
+public:
+    using TKitCustomLabel::TKitCustomLabel;
+};

@@ -1,5 +1,7 @@
 #include "Placemnt.h"
 
+#include "KitProps.h"
+
 #include <QCloseEvent>
 #include <QEvent>
 #include <QWidget>
@@ -193,4 +195,62 @@ void TFormPlacement::WriteString(const std::string& section, const std::string& 
         throw;
     }
     CloseIni();
+}
+
+TFormStorage::TFormStorage(QObject* owner) : TFormPlacement(owner) {}
+
+TFormStorage::~TFormStorage() {
+    for (const auto& c : FWatches) disconnect(c);
+}
+
+void TFormStorage::SetStoredProps(const TStringList& lines) {
+    for (const auto& c : FWatches) disconnect(c);
+    FWatches.clear();
+    FStoredProps.Clear();
+    QObject* form = parent();
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string comp, prop;
+        if (!KitProps::ParseStoredPropKey(lines[i], comp, prop)) continue;
+        QObject* obj = form ? form->findChild<QObject*>(ToQString(comp)) : nullptr;
+        if (!obj) continue;
+        FStoredProps.AddObject(KitProps::StoredPropKey(comp, prop), obj);
+        FWatches.push_back(connect(obj, &QObject::destroyed, this, [this](QObject* gone) {
+            for (int j = FStoredProps.Count() - 1; j >= 0; --j)
+                if (FStoredProps.GetObject(j) == gone) FStoredProps.Delete(j);
+        }));
+    }
+}
+
+void TFormStorage::Bind(TPropsStorage& storage) {
+    storage.AOwner = parent();
+    storage.Section = IniSection();
+    storage.OnReadString = [this](const std::string& s, const std::string& i, const std::string& d) {
+        return ReadString(s, i, d);
+    };
+    storage.OnWriteString = [this](const std::string& s, const std::string& i, const std::string& v) {
+        WriteString(s, i, v);
+    };
+    storage.OnEraseSection = [this](const std::string& s) { AppUtils::IniEraseSection(IniObject(), s); };
+}
+
+void TFormStorage::SaveProperties() {
+    TPropsStorage storage;
+    Bind(storage);
+    storage.StoreProperties(FStoredProps);
+}
+
+void TFormStorage::RestoreProperties() {
+    TPropsStorage storage;
+    Bind(storage);
+    storage.LoadProperties(FStoredProps);
+}
+
+void TFormStorage::SavePlacement() {
+    TFormPlacement::SavePlacement();
+    SaveProperties();
+}
+
+void TFormStorage::RestorePlacement() {
+    TFormPlacement::RestorePlacement();
+    RestoreProperties();
 }

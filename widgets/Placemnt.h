@@ -120,3 +120,29 @@ private:
     TKitWindowHook* FHook = nullptr;
     QPointer<QWidget> FForm;
 };
+
+class TPropsStorage;
+
+// TFormStorage: a placement that also saves and restores chosen properties of the form's
+// components, listed in StoredProps as "<component>.<property>" lines, in the placement's own
+// section under "<component>_<property>".
+class TFormStorage : public TFormPlacement {
+public:
+    explicit TFormStorage(QObject* owner);
+    ~TFormStorage() override;
+
+    const TStringList& StoredProps() const { return FStoredProps; }
+    // Each line gets its component, found by name on the owner form; lines naming no component
+    // are dropped, and a component's lines go when it is destroyed.
+    void SetStoredProps(const TStringList& lines);
+
+    void SavePlacement() override;
+    void RestorePlacement() override;
+    virtual void SaveProperties();
+    virtual void RestoreProperties();
+
+private:
+    void Bind(TPropsStorage& storage);
+    TStringList FStoredProps;
+    std::vector<QMetaObject::Connection> FWatches;
+};
