@@ -186,6 +186,15 @@ TEST_F(CSSEditorTest, NewSelectorAcceptsIDAndContextualSelectors) {
     EXPECT_EQ(editor->ListBox1()->findItems("DIV EM", Qt::MatchExactly).size(), 1);
 }
 
+TEST_F(CSSEditorTest, ViewSourceShowsTheWrittenLines) {
+    TDialogScript script;
+    script.AnswerButton(mrOk);
+    editor->ViewSourceClick();
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Kind, "ShowModal");
+    EXPECT_EQ(script.Shown[0].Caption, "View Source");
+}
+
 TEST_F(CSSEditorTest, CopyAsStyleBlock) {
     editor->CopyClick();
     const std::string clip = QGuiApplication::clipboard()->text().toStdString();
