@@ -2,14 +2,17 @@
 
 #include "AuthoringTools.h"
 #include "NetServices.h"
+#include "authoring/ui/cssform.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
     TNetServices& net = NetServices();
-    // Each tool that is part of the build sets its entry here, e.g.
-    //   tools.ShowToolsDlg = [](QWidget* owner) { return authoring::ShowToolsDlg(owner); };
-    //   net.HttpGet = net::HttpGet;
-    // This build has no authoring, network or imaging tools yet: every entry stays empty.
-    (void)tools;
+    // Each tool that is part of the build sets its entry here; an entry left empty keeps the
+    // commands that need it disabled.
+    tools.CreateCSSEditor = [](QWidget* owner, const std::string& fileName) -> QWidget* {
+        auto* editor = new TCSSEditor(owner);
+        if (!fileName.empty()) editor->LoadFromFile(fileName);
+        return editor;
+    };
     (void)net;
 }
