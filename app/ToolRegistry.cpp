@@ -2,14 +2,29 @@
 
 #include "AuthoringTools.h"
 #include "NetServices.h"
+#include "net/HttpProt.h"
+#include "platform/Dialogs.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
     TNetServices& net = NetServices();
     // Each tool that is part of the build sets its entry here, e.g.
     //   tools.ShowToolsDlg = [](QWidget* owner) { return authoring::ShowToolsDlg(owner); };
-    //   net.HttpGet = net::HttpGet;
-    // This build has no authoring, network or imaging tools yet: every entry stays empty.
-    (void)tools;
-    (void)net;
+    net.HttpGet = [](const std::string& url, TStream& body, THttpAnswer& answer) {
+        THttpCli http;
+        http.URL = url;
+        http.RcvdStream = &body;
+        try {
+            http.Get();
+        } catch (...) {
+            answer.StatusCode = http.StatusCode;
+            answer.ReasonPhrase = http.ReasonPhrase;
+            throw;
+        }
+        answer.StatusCode = http.StatusCode;
+        answer.ReasonPhrase = http.ReasonPhrase;
+    };
+    // Until the open-URL dialog with its address history is part of the build, the address is
+    // asked for with the input box.
+    tools.AskURL = [](QWidget*, std::string& url) { return InputQuery("Open URL", "Enter URL:", url); };
 }
