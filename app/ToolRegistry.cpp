@@ -3,6 +3,8 @@
 #include "AuthoringTools.h"
 #include "NetServices.h"
 #include "authoring/ui/cssform.h"
+#include "net/HttpProt.h"
+#include "platform/Dialogs.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -14,5 +16,21 @@ void RegisterTools() {
         if (!fileName.empty()) editor->LoadFromFile(fileName);
         return editor;
     };
-    (void)net;
+    net.HttpGet = [](const std::string& url, TStream& body, THttpAnswer& answer) {
+        THttpCli http;
+        http.URL = url;
+        http.RcvdStream = &body;
+        try {
+            http.Get();
+        } catch (...) {
+            answer.StatusCode = http.StatusCode;
+            answer.ReasonPhrase = http.ReasonPhrase;
+            throw;
+        }
+        answer.StatusCode = http.StatusCode;
+        answer.ReasonPhrase = http.ReasonPhrase;
+    };
+    // Until the open-URL dialog with its address history is part of the build, the address is
+    // asked for with the input box.
+    tools.AskURL = [](QWidget*, std::string& url) { return InputQuery("Open URL", "Enter URL:", url); };
 }

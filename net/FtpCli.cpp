@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/Application.h"
+#include "platform/EventLoop.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/Application.h"
+#include "platform/EventLoop.h"
 
 namespace {
 

@@ -14,6 +14,10 @@
 #include "app/AuthoringTools.h"
 #include "app/StatusLine.h"
 #include "app/TipOfDay.h"
+#include "app/Childwin.h"
+#include "app/NetServices.h"
+#include "app/ToolRegistry.h"
+#include "ServerProcess.h"
 #include "engine/EntTab.h"
 #include "engine/VeBase.h"
 #include "engine/SetupMgr.h"
@@ -497,4 +501,60 @@ TEST_F(MainForm, ADamagedSettingsFileIsReportedAndKeptAside) {
     EXPECT_EQ(script.Shown[0].Type, mtWarning);
     EXPECT_NE(script.Shown[0].Text.find("The settings file is damaged"), std::string::npos);
     EXPECT_TRUE(FileExists(cfg.StoreFile() + ".damaged"));
+}
+
+// File > URL with the registered HTTP client against a real web server: the page becomes a new
+// "Untitled" document; a missing page opens nothing. The download's temporary file is gone
+// afterwards either way, as it is after Cancel.
+TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
+    TTempDir site, temp;
+    site.Write("page.htm", "<HTML>\r\n<BODY>fetched</BODY>\r\n");
+    TServerProcess server;
+    QDir::setCurrent(PathToQ(site.Path()));  // the server needs a working folder that exists
+    ASSERT_TRUE(server.Start("/usr/bin/python3",
+                             {"-m", "http.server", "{PORT}", "--bind", "127.0.0.1", "--directory", site.Path()}))
+        << server.Error();
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    ::setenv("TMPDIR", temp.Path().c_str(), 1);
+    RegisterTools();
+    TMainForm& f = Start();
+    ASSERT_TRUE(f.Item("OpenURL1")->isEnabled());
+    const auto children = [&] { return f.MDIClient()->subWindowList().size(); };
+    const auto tempFiles = [&] { return QDir(PathToQ(temp.Path())).entryList(QDir::Files | QDir::Hidden).size(); };
+    const std::string base = "http://127.0.0.1:" + server.PortText() + "/";
+
+    script.Answer(TDialogAnswer::Cancelled());
+    f.Item("OpenURL1")->trigger();
+    EXPECT_EQ(children(), 0);
+    EXPECT_EQ(tempFiles(), 0);
+
+    script.Answer(TDialogAnswer::Accepted(base + "missing.htm"));
+    script.AnswerButton(mrOk);
+    f.Item("OpenURL1")->trigger();
+    EXPECT_EQ(children(), 0);
+    EXPECT_EQ(tempFiles(), 0);
+    ASSERT_FALSE(script.Shown.empty());
+    EXPECT_EQ(script.Shown.back().Kind, "MessageDlg");
+    EXPECT_EQ(script.Shown.back().Text.rfind("Failed : ", 0), 0u) << script.Shown.back().Text;
+    EXPECT_NE(script.Shown.back().Text.find(" 404"), std::string::npos) << script.Shown.back().Text;
+
+    script.Answer(TDialogAnswer::Accepted(base + "page.htm"));
+    f.Item("OpenURL1")->trigger();
+    ASSERT_EQ(children(), 1);
+    TMDIChild* doc = f.ActiveDocumentWindow();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Caption(), "Untitled");
+    EXPECT_EQ(doc->Editor->Store().ParaText(1), "<HTML>");
+    EXPECT_EQ(doc->Editor->Store().ParaText(2), "<BODY>fetched</BODY>");
+    EXPECT_EQ(tempFiles(), 0);
+    EXPECT_EQ(script.Shown[0].Caption, "Open URL");
+    EXPECT_EQ(script.Shown[0].Text, "Enter URL:");
+
+    NetServices() = TNetServices{};
+    AuthoringTools() = TAuthoringTools{};
+    if (oldTmp.isNull()) {
+        ::unsetenv("TMPDIR");
+    } else {
+        ::setenv("TMPDIR", oldTmp.constData(), 1);
+    }
 }

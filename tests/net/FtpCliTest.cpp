@@ -18,22 +18,6 @@
 
 namespace {
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(gen() & 0xFF);
-    return s;
-}
-
-// Compares large byte strings without printing them.
-testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
-    if (got == want) return testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    return testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
-                                       << ", first difference at " << i;
-}
-
 // A client that records what it showed and every end of a request.
 struct TRecordingClient : TFtpClient {
     std::vector<std::string> Shown;

@@ -8,13 +8,31 @@
 #include <sys/socket.h>
 
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "net/WSocket.h"
-#include "platform/Application.h"
+#include "platform/EventLoop.h"
+
+inline std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(gen() & 0xFF);
+    return s;
+}
+
+// Compares large byte strings without printing them.
+inline testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+    if (got == want) return testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    return testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
+                                       << ", first difference at " << i;
+}
 
 // Runs the event loop until cond() holds; false after the time limit.
 inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
