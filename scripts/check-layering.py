@@ -8,7 +8,8 @@ every library, against the table of which folder may use which (design.md):
 A folder with windows is a widget-free core and a `_ui` target. A core includes and links only
 cores and no Qt Widgets header; a `_ui` target may use its own core, a core never a `_ui`. The
 map of libraries (kind, links, sources) comes from the build (velmora_write_layering_map).
-Tests in tests/<folder>/ may use what their folder may use, the folder itself and tests/common;
+Tests in tests/<folder>/ may use what their folder may use, the folder itself, tests/common and
+tests/support (helpers a few test programs share, such as the server fixture);
 bench/ and fuzz/ are programs on top and may use every folder.
 
   check-layering.py --source <top folder> --map <layering map> [--qt-widgets <QtWidgets headers>]
@@ -113,12 +114,12 @@ class Checker:
     def may_use(self, folder):
         """The folders a file of this folder may include from."""
         if folder in PROGRAMS:
-            return set(USES) | {"tests/common"}
+            return set(USES) | {"tests/common", "tests/support"}
         if folder.startswith("tests/"):
             tested = folder[len("tests/"):]
-            if tested == "common":
+            if tested in ("common", "support"):
                 return {"platform"}
-            return set(USES.get(tested, [])) | {tested, "tests/common"}
+            return set(USES.get(tested, [])) | {tested, "tests/common", "tests/support"}
         return set(USES.get(folder, []))
 
     def resolve(self, path, name):
@@ -126,6 +127,7 @@ class Checker:
         candidates = [os.path.normpath(os.path.join(here, name)), os.path.normpath(name)]
         if path.startswith(("tests/", "bench/", "fuzz/")):
             candidates.append(os.path.normpath(os.path.join("tests/common", name)))
+            candidates.append(os.path.normpath(os.path.join("tests/support", name)))
         for c in candidates:
             if os.path.isfile(os.path.join(self.source, c)):
                 return c
@@ -150,7 +152,7 @@ class Checker:
             target = self.resolve(path, name)
             if target is None:
                 if not GENERATED.search(name) and folder not in PROGRAMS:
-                    self.fault(path, f'"{name}" is not found from the file\'s folder, the top folder or tests/common')
+                    self.fault(path, f'"{name}" is not found from the file\'s folder, the top folder, tests/common or tests/support')
                 continue
             self.check_use(path, folder, lib, kind, target, f'"{name}"')
 
