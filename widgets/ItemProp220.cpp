@@ -18,6 +18,7 @@
 
 #include "ShellTree.h"
 #include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/Win1252.h"
 
 std::function<bool(const QUrl&)> ShellOpenUrlHook;
