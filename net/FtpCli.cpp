@@ -571,7 +571,7 @@ void TCustomFtpCli::OpenAsync() {
 void TCustomFtpCli::ControlDnsLookupDone(uint16_t error) {
     if (FState != ftpDnsLookup) return;
     if (error != 0) {
-        FailRequest(500, "500 " + WSocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")", error);
+        FailRequest(500, "500 " + SocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")", error);
         return;
     }
     try {
@@ -588,7 +588,7 @@ void TCustomFtpCli::ControlDnsLookupDone(uint16_t error) {
 
 void TCustomFtpCli::ControlSessionConnected(uint16_t error) {
     if (error != 0) {
-        std::string text = "500 " + WSocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")";
+        std::string text = "500 " + SocketErrorDesc(error) + " (Winsock error #" + std::to_string(error) + ")";
         FLastResponse = text;
         FStatusCode = 500;
         if (FErrorMessage.empty()) FErrorMessage = text;
@@ -722,7 +722,7 @@ void TCustomFtpCli::ControlSessionClosed(uint16_t error) {
         if (result == 0) {
             result = 426;
             std::string text = "426 Connection closed";
-            if (error != 0) text += " (" + WSocketErrorDesc(error) + ", Winsock error #" + std::to_string(error) + ")";
+            if (error != 0) text += " (" + SocketErrorDesc(error) + ", Winsock error #" + std::to_string(error) + ")";
             FLastResponse = text;
             FStatusCode = 426;
             if (FErrorMessage.empty()) FErrorMessage = text;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "net/WSocket.h"
+#include "net/NetSocket.h"
 #include "platform/Classes.h"
 #include "platform/Messages.h"
 #include "platform/SysUtils.h"

@@ -217,7 +217,7 @@ void THttpCli::DnsLookupDone(uint16_t error) {
 void THttpCli::SessionConnected(uint16_t error) {
     if (FState != 4) return;
     if (error != 0) {
-        Fail(error, 404, WSocketErrorDesc(error) + " (Error #" + std::to_string(error) + ")");
+        Fail(error, 404, SocketErrorDesc(error) + " (Error #" + std::to_string(error) + ")");
         return;
     }
     FConnected = true;

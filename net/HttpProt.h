@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "net/WSocket.h"
+#include "net/NetSocket.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 

@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_definitions", os.path.join(HERE, "../../scripts/check-definitions.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+module_spec = importlib.util.spec_from_file_location("check_definitions", os.path.join(HERE, "../../scripts/check-definitions.py"))
+check = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(check)
 
 # (path, text) of two files; the name the fault must name (None: no fault)
 CASES = [

@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_layering", os.path.join(HERE, "../../scripts/check-layering.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+module_spec = importlib.util.spec_from_file_location("check_layering", os.path.join(HERE, "../../scripts/check-layering.py"))
+check = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(check)
 
 # library, kind, sources
 LIBRARIES = [

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "net/WSocket.h"
+#include "net/NetSocket.h"
 #include "platform/EventLoop.h"
 
 inline std::string RandomBytes(size_t n, unsigned seed) {

@@ -38,7 +38,7 @@ constexpr int EINTR_ = 10004, EBADF_ = 10009, EACCES_ = 10013, EFAULT_ = 10014, 
 // only when it matches no entry, so messages still show something).
 int WSAErrorFromErrno(int err);
 // The description of a WinSock error number ("Connection refused"; "Not a WinSock error").
-std::string WSocketErrorDesc(int error);
+std::string SocketErrorDesc(int error);
 // The last error of the calling thread's socket calls, as WSAGetLastError.
 int WSAGetLastError();
 void WSASetLastError(int error);

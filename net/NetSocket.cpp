@@ -1,4 +1,4 @@
-#include "WSocket.h"
+#include "NetSocket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -179,7 +179,7 @@ int WSAErrorFromErrno(int err) {
     return 10000 + err;
 }
 
-std::string WSocketErrorDesc(int error) {
+std::string SocketErrorDesc(int error) {
     for (const auto& e : kErrorTexts)
         if (e.code == error) return e.text;
     return "Not a WinSock error";
@@ -320,7 +320,7 @@ void TCustomNetSocket::TriggerError() {
 
 void TCustomNetSocket::SocketError(const std::string& where) {
     int err = WSAGetLastError();
-    std::string text = "Error " + std::to_string(err) + " in function " + where + "\r\n" + WSocketErrorDesc(err);
+    std::string text = "Error " + std::to_string(err) + " in function " + where + "\r\n" + SocketErrorDesc(err);
     if (err == wsa::ECONNRESET_ || err == wsa::ENOTCONN_) {
         // The connection is gone: release the descriptor now, not only the handle.
         if (FHSocket >= 0) {

@@ -1,6 +1,6 @@
 // The socket component against in-test peers and real SOCKS proxies on 127.0.0.1.
 
-#include "net/WSocket.h"
+#include "net/NetSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ struct TRecorder {
 };
 
 // A client connected to an in-test peer.
-class WSocketPairTest : public ::testing::Test {
+class NetSocketPairTest : public ::testing::Test {
 protected:
     void SetUp() override {
         c.ConnectTo(peer.PortText());
@@ -58,7 +58,7 @@ protected:
     TRecorder c;
 };
 
-TEST(WSocketTest, ErrorNumbersAndTexts) {
+TEST(NetSocketTest, ErrorNumbersAndTexts) {
     struct Row {
         int err, wsa;
         const char* text;
@@ -70,14 +70,14 @@ TEST(WSocketTest, ErrorNumbersAndTexts) {
     };
     for (const auto& r : rows) {
         EXPECT_EQ(WSAErrorFromErrno(r.err), r.wsa) << r.text;
-        EXPECT_EQ(WSocketErrorDesc(r.wsa), r.text);
+        EXPECT_EQ(SocketErrorDesc(r.wsa), r.text);
     }
-    EXPECT_EQ(WSocketErrorDesc(0), "No Error");
-    EXPECT_EQ(WSocketErrorDesc(11001), "Host not found");
-    EXPECT_EQ(WSocketErrorDesc(12345), "Not a WinSock error");
+    EXPECT_EQ(SocketErrorDesc(0), "No Error");
+    EXPECT_EQ(SocketErrorDesc(11001), "Host not found");
+    EXPECT_EQ(SocketErrorDesc(12345), "Not a WinSock error");
 }
 
-TEST(WSocketTest, SendQueueBlocksHoldOneFrameEach) {
+TEST(NetSocketTest, SendQueueBlocksHoldOneFrameEach) {
     TBuffer b(0);
     EXPECT_EQ(b.BufSize(), 1514);
     std::string big(2000, 'x');
@@ -95,7 +95,7 @@ TEST(WSocketTest, SendQueueBlocksHoldOneFrameEach) {
     EXPECT_EQ(b.WrCount, 0);
 }
 
-TEST(WSocketTest, MisuseIsReportedWithItsText) {
+TEST(NetSocketTest, MisuseIsReportedWithItsText) {
     TNetSocket s;
     // Not connected: -1 and 10057 through OnError.
     int errors = 0;
@@ -133,7 +133,7 @@ TEST(WSocketTest, MisuseIsReportedWithItsText) {
     EXPECT_EQ(s.SocksLevel(), "4A");
 }
 
-TEST_F(WSocketPairTest, ConnectedSocketRefusesSettingChangesAndCloseClearsThem) {
+TEST_F(NetSocketPairTest, ConnectedSocketRefusesSettingChangesAndCloseClearsThem) {
     EXPECT_EQ(c.Sock.State(), wsConnected);
     EXPECT_EQ(c.Sock.GetPeerAddr(), "127.0.0.1");
     EXPECT_NE(c.Sock.GetXPort(), "error");
@@ -163,7 +163,7 @@ TEST_F(WSocketPairTest, ConnectedSocketRefusesSettingChangesAndCloseClearsThem) 
     EXPECT_THROW(c.Sock.Connect(), ESocketException);
 }
 
-TEST(WSocketTest, RefusedConnectGivesConnectedWithErrorThenClosed) {
+TEST(NetSocketTest, RefusedConnectGivesConnectedWithErrorThenClosed) {
     TRecorder c;
     c.ConnectTo(std::to_string(TServerProcess::FreePort()));
     ASSERT_TRUE(WaitFor([&] { return c.Closed; }));
@@ -173,7 +173,7 @@ TEST(WSocketTest, RefusedConnectGivesConnectedWithErrorThenClosed) {
     EXPECT_EQ(c.Sock.State(), wsClosed);
 }
 
-TEST_F(WSocketPairTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
+TEST_F(NetSocketPairTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
     std::string payload(100000, '\0');
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7);
     peer.Send(payload);
@@ -186,7 +186,7 @@ TEST_F(WSocketPairTest, DataSentWithTheCloseArrivesBeforeSessionClosed) {
     EXPECT_EQ(c.Events.back(), "closed 0");
 }
 
-TEST_F(WSocketPairTest, EmptySendStillGivesDataSent) {
+TEST_F(NetSocketPairTest, EmptySendStillGivesDataSent) {
     int sent = 0;
     c.Sock.OnDataSent = [&](TCustomNetSocket*, uint16_t) { ++sent; };
     EXPECT_EQ(c.Sock.Send("", 0), 0);
@@ -194,7 +194,7 @@ TEST_F(WSocketPairTest, EmptySendStillGivesDataSent) {
     ASSERT_TRUE(WaitFor([&] { return sent == 1; }));
 }
 
-TEST_F(WSocketPairTest, SendThenCloseDeliversEverything) {
+TEST_F(NetSocketPairTest, SendThenCloseDeliversEverything) {
     // Linger stays off, so a close after sending is orderly and the peer gets every byte.
     std::string payload(300000, 'q');
     c.Sock.SendStr(payload);
@@ -204,7 +204,7 @@ TEST_F(WSocketPairTest, SendThenCloseDeliversEverything) {
     EXPECT_EQ(peer.Received.size(), payload.size());
 }
 
-TEST(WSocketTest, ResetReleasesTheDescriptor) {
+TEST(NetSocketTest, ResetReleasesTheDescriptor) {
     int before = OpenDescriptors();
     {
         TTestPeer peer;
@@ -239,7 +239,7 @@ TEST(WSocketTest, ResetReleasesTheDescriptor) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(WSocketTest, LookupsAnswerDottedAtOnceAndNamesFromTheWorker) {
+TEST(NetSocketTest, LookupsAnswerDottedAtOnceAndNamesFromTheWorker) {
     TNetSocket s;
     std::vector<int> done;
     s.OnDnsLookupDone = [&](TCustomNetSocket*, uint16_t e) { done.push_back(e); };
@@ -276,7 +276,7 @@ TEST(WSocketTest, LookupsAnswerDottedAtOnceAndNamesFromTheWorker) {
     EXPECT_EQ(asked.size(), 3u);
 }
 
-TEST_F(WSocketPairTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
+TEST_F(NetSocketPairTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
     std::vector<std::string> lines;
     c.Sock.OnDataAvailable = [&](TCustomNetSocket* s, uint16_t) {
         char buf[100000];
@@ -306,7 +306,7 @@ TEST_F(WSocketPairTest, LineModeDeliversWholeLinesAndDropsOverlongOnes) {
     ASSERT_TRUE(WaitFor([&] { return lines.back() == "tail"; }));
 }
 
-TEST_F(WSocketPairTest, LineEditTurnsBackspaceAndTabIntoText) {
+TEST_F(NetSocketPairTest, LineEditTurnsBackspaceAndTabIntoText) {
     std::vector<std::string> lines;
     c.Sock.OnDataAvailable = [&](TCustomNetSocket* s, uint16_t) { lines.push_back(s->ReceiveStr()); };
     c.Sock.SetLineMode(true);
@@ -320,7 +320,7 @@ TEST_F(WSocketPairTest, LineEditTurnsBackspaceAndTabIntoText) {
     EXPECT_EQ(peer.Received, "abX\b \bc     d\n");
 }
 
-TEST(WSocketTest, WaitUntilReadyEndsOnTheFlagOrTheTimeout) {
+TEST(NetSocketTest, WaitUntilReadyEndsOnTheFlagOrTheTimeout) {
     TNetSocket s;
     bool flag = false;
     s.Timeout = 100;
