@@ -7,6 +7,8 @@
 // --benchmark_repetitions=7 --benchmark_report_aggregates_only=true: the ratios use the medians)
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/RunRecorder.h"
 #include <gif_lib.h>
 
 #include <cmath>
@@ -184,20 +186,12 @@ BENCHMARK(BM_Decode_Giflib) CASES;
 BENCHMARK(BM_Encode_Ours) CASES;
 BENCHMARK(BM_Encode_Giflib) CASES;
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, Run> Runs;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) Runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nours / giflib (speed ratio, above 1 ours is faster; size ratio, below 1 ours is smaller)\n");
     for (const char* op : {"Decode", "Encode"})

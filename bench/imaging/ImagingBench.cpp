@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/RunRecorder.h"
+
 #include <QImage>
 #include <QTransform>
 #include <cstdio>
@@ -116,30 +118,23 @@ BENCHMARK(BM_Rotate30_Qt) SIZES;
 BENCHMARK(BM_ResampleHalf_Ours) SIZES;
 BENCHMARK(BM_ResampleHalf_Qt) SIZES;
 
-// Collects the time per iteration of every run to print the ratios at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TRunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nours / Qt (time ratio; below 1 ours is faster)\n");
     for (const char* op : {"Gray", "Rotate30", "ResampleHalf"})
         for (const char* size : {"1000", "4000"}) {
             const std::string suffix = std::string("/") + size + "/real_time";
-            const auto ours = reporter.Times.find(std::string("BM_") + op + "_Ours" + suffix);
-            const auto qt = reporter.Times.find(std::string("BM_") + op + "_Qt" + suffix);
-            if (ours != reporter.Times.end() && qt != reporter.Times.end() && qt->second > 0)
-                std::printf("  %-13s %s wide: %.2f\n", op, size, ours->second / qt->second);
+            const auto ours = reporter.Runs.find(std::string("BM_") + op + "_Ours" + suffix);
+            const auto qt = reporter.Runs.find(std::string("BM_") + op + "_Qt" + suffix);
+            if (ours == reporter.Runs.end() || qt == reporter.Runs.end()) continue;
+            const double qtTime = qt->second.GetAdjustedRealTime();
+            if (qtTime > 0)
+                std::printf("  %-13s %s wide: %.2f\n", op, size, ours->second.GetAdjustedRealTime() / qtTime);
         }
     benchmark::Shutdown();
     return 0;
