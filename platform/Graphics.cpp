@@ -1,7 +1,5 @@
 #include "Graphics.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -336,24 +334,8 @@ void TFileImage::Loaded(std::string data, TBitmap image) {
 
 void TIcon::LoadFromStream(TStream& stream) {
     std::string bytes = stream.ReadString(stream.Size() - stream.Position());
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    // Of the images in the file, the one with the most pixels.
-    QImage best;
-    int count = std::max(1, reader.imageCount());
-    for (int i = 0; i < count && i < 64; ++i) {
-        if (i > 0 && !reader.jumpToImage(i)) break;
-        QSize sz = reader.size();
-        if (sz.isValid()) CheckPictureSize(sz.width(), sz.height());
-        QImage img = reader.read();
-        if (img.isNull()) continue;
-        if (best.isNull() || int64_t(img.width()) * img.height() > int64_t(best.width()) * best.height())
-            best = img;
-    }
-    if (best.isNull()) throw EInvalidGraphic("Icon image is not valid");
-    Loaded(std::move(bytes), TBitmap::FromQImage(best.convertToFormat(QImage::Format_ARGB32)));
+    TBitmap image = DecodeICO(AsBytes(bytes));
+    Loaded(std::move(bytes), std::move(image));
 }
 
 // ------------------------------------------------------------------------------- TDecodedImage

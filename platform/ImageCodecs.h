@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Graphics.h"
 
@@ -79,3 +80,32 @@ TBitmap DecodePCX(TByteSpan data);
 // A screen side of 0 covers the frame; a screen or frame beyond GIFPixelBudget of the file's size
 // (GifLzw.h) raises EPictureTooLarge.
 TBitmap DecodeGIF(TByteSpan data);
+
+// ICO and CUR files: a 6-byte header (reserved 0, type 1 for icons or 2 for cursors, count),
+// count directory entries of 16 bytes, and each image at its offset from the start of the file:
+// a DIB whose height covers the colour rows and the 1-bit mask rows after them, or a PNG file.
+struct TIconDirEntry {
+    uint8_t Width = 0, Height = 0, ColorCount = 0, Reserved = 0;
+    uint16_t Planes = 0, BitCount = 0;   // in a cursor file: the hot spot's x and y
+    uint32_t BytesInRes = 0, ImageOffset = 0;
+};
+struct TIconDirectory {
+    uint16_t Type = 0;
+    std::vector<TIconDirEntry> Entries;   // at least one
+};
+// Raises EInvalidGraphic "Icon image is not valid" for a reserved field other than 0, a type
+// other than 1 or 2, no entries, or a directory longer than the data.
+TIconDirectory ReadIconDirectory(TByteSpan data);
+// One image: the colour bits in the image's own format (32 bits carry alpha only when some alpha
+// byte is set) and the mask (1 bit a pixel, 1 = transparent; empty for a PNG image and for an
+// image whose mask rows are missing, which shows opaque). The entry's bytes must lie inside the
+// data ("Icon image is not valid"); the image is checked as DecodeDIB checks it.
+struct TIconImage {
+    TBitmap Color;
+    TBitmap Mask;
+};
+TIconImage DecodeIconImage(TByteSpan data, const TIconDirEntry& entry);
+// Colour and mask as one 32-bit bitmap with alpha.
+TBitmap IconImageToBitmap(const TIconImage& image);
+// The image of the most pixels (the first of equals) as 32 bits with alpha.
+TBitmap DecodeICO(TByteSpan data);
