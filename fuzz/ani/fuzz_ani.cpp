@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TMemoryStream s(std::string(reinterpret_cast<const char*>(data), size));
         ani.LoadFromStream(s);
-        FUZZ_CHECK(ani.Count() > 0 && uint32_t(ani.Count()) == ani.Header.cSteps);
+        // Nothing is read from an empty stream.
+        FUZZ_CHECK(size == 0 || (ani.Count() > 0 && uint32_t(ani.Count()) == ani.Header.cSteps));
     } catch (const EReadError& e) {
         FUZZ_CHECK(e.Message == "Stream read error");
     }
