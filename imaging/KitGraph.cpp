@@ -295,27 +295,27 @@ TReduced PerPixel(const TBitmap& src, F f) {
     return out;
 }
 
+// A fixed palette of every combination of the levels, red outermost; each pixel takes the
+// nearest level per channel.
+template <size_t NR, size_t NG, size_t NB>
+TReduced LevelCube(const TBitmap& src, const std::array<uint8_t, NR>& red, const std::array<uint8_t, NG>& green,
+                   const std::array<uint8_t, NB>& blue) {
+    const auto mr = NearestLevels(red), mg = NearestLevels(green), mb = NearestLevels(blue);
+    TReduced out = PerPixel(src, [&](int, int, int r, int g, int b) { return uint8_t((mr[size_t(r)] * NG + mg[size_t(g)]) * NB + mb[size_t(b)]); });
+    for (size_t r = 0; r < NR; ++r)
+        for (size_t g = 0; g < NG; ++g)
+            for (size_t b = 0; b < NB; ++b) out.Table[(r * NG + g) * NB + b] = {red[r], green[g], blue[b]};
+    out.Important = uint32_t(NR * NG * NB);
+    return out;
+}
+
 TReduced Reduce(const TBitmap& src, TColorMappingMethod method, int colours) {
-    static const auto L4 = NearestLevels(Levels4), L6 = NearestLevels(Levels6), L7 = NearestLevels(Levels7),
-                      L8 = NearestLevels(Levels8);
     TReduced out;
     switch (method) {
     case cmFrequent: return MostFrequent(src, colours);
     case cmMedianCut: return MedianCut(src, 256);
-    case cmLevels784:
-        out = PerPixel(src, [&](int, int, int r, int g, int b) { return uint8_t((L7[r] * 8 + L8[g]) * 4 + L4[b]); });
-        for (int r = 0; r < 7; ++r)
-            for (int g = 0; g < 8; ++g)
-                for (int b = 0; b < 4; ++b) out.Table[size_t((r * 8 + g) * 4 + b)] = {Levels7[r], Levels8[g], Levels4[b]};
-        out.Important = 224;
-        return out;
-    case cmLevels666:
-        out = PerPixel(src, [&](int, int, int r, int g, int b) { return uint8_t((L6[r] * 6 + L6[g]) * 6 + L6[b]); });
-        for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b) out.Table[size_t((r * 6 + g) * 6 + b)] = {Levels6[r], Levels6[g], Levels6[b]};
-        out.Important = 216;
-        return out;
+    case cmLevels784: return LevelCube(src, Levels7, Levels8, Levels4);
+    case cmLevels666: return LevelCube(src, Levels6, Levels6, Levels6);
     case cmTriplets: {
         // The row counts from the bottom, as the rows lie in the image.
         const int h = src.Height();

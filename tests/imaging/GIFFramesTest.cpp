@@ -114,6 +114,12 @@ TBitmap Square(int size, const std::vector<TColor>& colours) {
     return b;
 }
 
+// Two pixels, red and lime, over the four-colour global table; red is transparent.
+std::string RedLimeRedTransparent() {
+    TGifFile f(2, 1, Four);
+    return f.Control(0, 1).Frame(2, 1, {1, 2}, 2).End();
+}
+
 struct TTolerance {
     explicit TTolerance(bool on) : Saved(TolerateCorruptData) { TolerateCorruptData = on; }
     ~TTolerance() { TolerateCorruptData = Saved; }
@@ -387,10 +393,8 @@ TEST(GIFFrames, FrameEditing) {
 }
 
 TEST(GIFFrames, GrayscaleTurnsTablesFramesAndTransparencyGrey) {
-    TGifFile f(2, 1, Four);
-    f.Control(0, 1).Frame(2, 1, {1, 2}, 2);
     TGIFImage img;
-    Load(img, f.End());
+    Load(img, RedLimeRedTransparent());
     img.BackgroundColor = clBlue;
     img.AddFrame(Square(2, {RGB(200, 100, 0)}));
     img.Grayscale(true);
@@ -443,10 +447,8 @@ TEST(GIFFrames, ClipboardAndFormData) {
 }
 
 TEST(GIFFrames, DrawLeavesTransparentPixelsOut) {
-    TGifFile f(2, 1, Four);
-    f.Control(0, 1).Frame(2, 1, {1, 2}, 2);
     TGIFImage img;
-    Load(img, f.End());
+    Load(img, RedLimeRedTransparent());
     img.Transparent = true;
     EXPECT_TRUE(img.IsTransparent());
     QImage canvas(2, 1, QImage::Format_RGB32);
