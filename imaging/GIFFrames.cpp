@@ -155,6 +155,28 @@ const TGIFColorTable& TGIFFrame::ColorTable() const {
     return FLocalColors || !FOwner ? FItem->ColorTable : FOwner->Data().ColorTable;
 }
 
+TStringList TGIFFrame::Comment() const {
+    TStringList lines;
+    bool first = true;
+    for (const TExtension& ext : Extensions) {
+        if (ext.Kind != ekComment) continue;
+        if (!first) lines.Add("");
+        first = false;
+        for (const std::string& s : ext.SubBlocks) lines.Add(s);
+    }
+    return lines;
+}
+
+void TGIFFrame::SetComment(const TStringList& lines) {
+    std::erase_if(Extensions, [](const TExtension& e) { return e.Kind == ekComment; });
+    if (lines.Count() == 0) return;
+    TExtension ext;
+    ext.Kind = ekComment;
+    ext.SubBlocks = lines.ToVector();
+    Extensions.push_back(std::move(ext));
+    if (FOwner) FOwner->RaiseVersion(2);
+}
+
 int TGIFFrame::Width() const { return FBitmap ? FBitmap->Width() : FItem ? FItem->Width : 0; }
 int TGIFFrame::Height() const { return FBitmap ? FBitmap->Height() : FItem ? FItem->Height : 0; }
 
@@ -509,7 +531,9 @@ void TGIFImage::WriteData(TStream& stream) const {
 void TGIFImage::ReadBytes(const std::string& bytes, bool decodeFirst) {
     ResetState();
     try {
+        Progress(psStarting, 0);
         ReadFile(bytes);
+        Progress(psEnding, 100);
     } catch (...) {
         SetFrameIndex(Count() > 0 ? 0 : -1);
         Changed();
@@ -641,6 +665,7 @@ void TGIFImage::ReadFile(const std::string& bytes) {
                 frame->FDisposalMethod = uint8_t((gp & 0x1C) >> 2);
             }
             FFrames.push_back(std::move(frame));
+            Progress(psRunning, uint8_t(r.Pos * 100 / bytes.size()));
             do b = r.Next();
             while (b == 0 && !r.AtEnd());
             if (b != '!' && b != ',' && b != ';') break;

@@ -111,6 +111,10 @@ public:
     const TGIFColorTable& ColorTable() const;
     // The graphic control and comment extensions that preceded the frame.
     std::vector<TExtension> Extensions;
+    // The frame's comment: the lines of its comment extensions (one extension's sub-blocks are
+    // lines; extensions are separated by an empty line). Setting it replaces them with one.
+    TStringList Comment() const;
+    void SetComment(const TStringList& lines);
 
     // Compresses the bitmap when the frame has no data ("No GIF Data to write" without a
     // picture). A picture of other than 1, 4 or 8 bits is first reduced to 8 bits.
@@ -158,6 +162,8 @@ public:
     // The graphic's transparent switch and at least one frame with a transparent colour.
     bool IsTransparent() const;
 
+    // OnProgress hears the start, each frame read (as a share of the file) and the end; an
+    // exception it raises (EAbort to cancel) ends the load like a read error.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
     // Form data: a 32-bit byte count and the GIF file. The count is checked against the stream.

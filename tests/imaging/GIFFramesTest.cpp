@@ -154,6 +154,7 @@ TEST(GIFFrames, ReadsFramesExtensionsAndTrailingComments) {
     EXPECT_EQ(a.TransparentColor(), clLime);
     ASSERT_EQ(a.Extensions.size(), 2u);
     EXPECT_EQ(a.Extensions[0].Kind, ekComment);
+    EXPECT_EQ(a.Comment().ToVector(), std::vector<std::string>{"for the frame"});
     EXPECT_EQ(a.Bitmap().PixelFormat(), pf4bit);
     EXPECT_EQ(a.Bitmap().Pixel(1, 1), clBlue);
     EXPECT_EQ(img.Frames(1).Bitmap().Pixel(0, 1), clRed);
@@ -244,6 +245,7 @@ TEST(GIFFrames, DelaysAreMillisecondsInThirtyTwoBits) {
 TEST(GIFFrames, CommentsAreCutToSubBlocks) {
     TGIFImage img;
     img.AddFrame(Square(2, {clRed}));
+    img.Frames(0).SetComment(TStringList{"frame", "notes"});
     TStringList comment{std::string(300, 'c'), "", "short"};
     img.SetComment(comment);
     const std::string file = Save(img);
@@ -251,6 +253,7 @@ TEST(GIFFrames, CommentsAreCutToSubBlocks) {
     TGIFImage back;
     Load(back, file);
     EXPECT_EQ(back.Comment().ToVector(), (std::vector<std::string>{std::string(255, 'c'), "short"}));
+    EXPECT_EQ(back.Frames(0).Comment().ToVector(), (std::vector<std::string>{"frame", "notes"}));
 }
 
 TEST(GIFFrames, TruncatedFrameWithToleranceOnAndOff) {
@@ -287,6 +290,19 @@ TEST(GIFFrames, TruncatedFrameWithToleranceOnAndOff) {
         EXPECT_EQ(img.Count(), 1) << "the frames read before the error stay";
         EXPECT_EQ(img.FrameIndex(), 0);
     }
+}
+
+TEST(GIFFrames, ProgressIsHeardAndCanCancelALoad) {
+    const std::string file = TGifFile(2, 2, Four).Frame(2, 2, {0, 1, 2, 3}, 2).Frame(2, 2, {3, 2, 1, 0}, 2).End();
+    TGIFImage img;
+    std::vector<int> stages;
+    img.OnProgress = [&](TObject*, TProgressStage stage, uint8_t, const std::string&) {
+        stages.push_back(stage);
+        if (stage == psRunning) Abort();
+    };
+    EXPECT_THROW(Load(img, file), EAbort);
+    EXPECT_EQ(stages, (std::vector<int>{psStarting, psRunning}));
+    EXPECT_EQ(img.Count(), 1);
 }
 
 TEST(GIFFrames, DamagedFilesGiveTheirMessages) {
