@@ -152,7 +152,10 @@ TGIFFrame::TGIFFrame(const TGIFFrame& o, TGIFImage* owner)
       FLocalColors(o.FLocalColors) {}
 
 const TGIFColorTable& TGIFFrame::ColorTable() const {
-    return FLocalColors || !FOwner ? FItem->ColorTable : FOwner->Data().ColorTable;
+    static const TGIFColorTable none;
+    if (FLocalColors && FItem) return FItem->ColorTable;
+    if (FOwner) return FOwner->Data().ColorTable;
+    return FItem ? FItem->ColorTable : none;
 }
 
 TStringList TGIFFrame::Comment() const {
@@ -743,7 +746,8 @@ std::string TGIFImage::WriteFile() const {
     if (data.ColorTable.Count > 0) {
         const int bits = BitsFor(data.ColorTable.Count);
         out.push_back(char(0x80 | (bits - 1) << 4 | (bits - 1)));
-        out.push_back(char(std::max(0, data.ColorTable.IndexOf(BackgroundColor))));
+        const int background = BackgroundColor == clNone ? 0 : data.ColorTable.IndexOf(ColorToRGB(BackgroundColor));
+        out.push_back(char(std::max(0, background)));
     } else {
         out.push_back(0);
         out.push_back(0);

@@ -87,14 +87,22 @@ void TKitGIFAnimator::ImageChanged() {
 }
 
 void TKitGIFAnimator::AdjustSize() {
-    if (!FAutoSize || FImage.Empty()) return;
-    resize(FImage.ScreenWidth(), FImage.ScreenHeight());
+    QSize size;
+    {
+        std::lock_guard l(Lock());
+        if (!FAutoSize || FImage.Empty()) return;
+        size = QSize(FImage.ScreenWidth(), FImage.ScreenHeight());
+    }
+    resize(size);
 }
 
 void TKitGIFAnimator::PictureChanged() {
     if (FDestroying) return;
     AdjustSize();
-    FImage.PaletteModified = false;
+    {
+        std::lock_guard l(Lock());
+        FImage.PaletteModified = false;
+    }
     update();
 }
 

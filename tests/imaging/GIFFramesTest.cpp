@@ -191,6 +191,9 @@ TEST(GIFFrames, TrueColourFramesGiveAGlobalTableAndLocalTables) {
     EXPECT_EQ(img.ScreenHeight(), 9);
     const std::string file = Save(img);
     EXPECT_EQ(uint8_t(file[10]) & 0x80, 0x80);
+    EXPECT_EQ(file[11], 0) << "no background colour: index 0, not the white entry";
+    img.BackgroundColor = clWhite;
+    EXPECT_EQ(Save(img)[11], 2);
 
     TGIFImage back;
     Load(back, file);
