@@ -559,10 +559,19 @@ void TKitCheckListBox::DrawItem(QPainter& p, int index, const QRect& rect, TList
             style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, &p, this);
             break;
         case ckCheckMarks:
-            if (s == cbGrayed) opt.state &= ~QStyle::State_Enabled;
+            // The styles draw a bare check mark only inside menus: the mark is drawn here as a
+            // menu draws it, grey when grayed or disabled.
             if (s != cbUnchecked) {
-                opt.state |= QStyle::State_On;
-                style()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &opt, &p, this);
+                const QRectF r = QRectF(opt.rect).adjusted(2, 2, -2, -2);
+                const QPointF tick[] = {{r.left(), r.center().y()},
+                                        {r.left() + r.width() * 0.4, r.bottom()},
+                                        {r.right(), r.top()}};
+                const bool grey = s == cbGrayed || !(opt.state & QStyle::State_Enabled);
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(grey ? ToQColor(clGrayText) : palette().color(QPalette::Text), 2));
+                p.drawPolyline(tick, 3);
+                p.restore();
             }
             break;
     }

@@ -110,6 +110,7 @@ TEST_F(Preferences, EveryCheckBoxReachesItsSetting) {
 }
 
 TEST_F(Preferences, EditsBrowserFiltersQuickKeysAndColoursGoToTheStore) {
+    TMDIChild* doc = Open("colours.htm");
     S().SetProgPath("IExplore");
     QuickKeys[0].Text = "alpha";
     SaveQuickKeys();
@@ -140,6 +141,7 @@ TEST_F(Preferences, EditsBrowserFiltersQuickKeysAndColoursGoToTheStore) {
     EXPECT_EQ(S().FilterString().substr(0, 14), "Pages|*.shtml|");
     EXPECT_EQ(S().ElementColor(), TColor(0x123456));
     EXPECT_EQ(S().TextColor(), TColor(0));
+    EXPECT_EQ(doc->Editor->ElementColor(), TColor(0x123456));  // the open document's colouring follows
 
     Dlg();
     C<QRadioButton>("UseNetscapeRadio")->click();

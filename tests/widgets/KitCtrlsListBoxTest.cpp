@@ -233,3 +233,19 @@ TEST(KitCustomListBox, IndexesOutsideTheItemsAreReported) {
     EXPECT_EQ(list->ItemAtPos(QPoint(-5, 5), false), -1);
     EXPECT_EQ(list->Items().IndexOf("B"), 1);
 }
+
+TEST(KitCheckListBox, EachKindDrawsItsCheck) {
+    for (TCheckKind kind : {ckCheckBoxes, ckRadioButtons, ckCheckMarks}) {
+        ListFixture f({"on", "off"}, kind);
+        f.list->SetState(0, cbChecked);
+        f.list->SetState(1, cbUnchecked);
+        const QImage shot = f.list->viewport()->grab().toImage();
+        const int w = f.list->CheckColumnWidth();
+        auto column = [&](int i) {
+            const QRect r = f.list->ItemRect(i);
+            return shot.copy(QRect(r.left(), r.top(), w, r.height()));
+        };
+        EXPECT_NE(column(0), column(1)) << kind;
+        EXPECT_GE(f.list->GetItemWidth(0), w + f.list->fontMetrics().horizontalAdvance(QStringLiteral("onx")));
+    }
+}
