@@ -148,6 +148,13 @@ public:
     void OpenInBrowser(const std::string& target) override;
     void ShowHelpTopic(const std::string& topic) override;
 
+    // --- preferences (MainSettings.cpp) --------------------------------------------------------
+    // Options > Preferences: the preferences dialog, centred, modal.
+    void Preferences1Click();
+    void ApplyDocumentSetting(TDocumentSetting setting, int value) override;
+    // The document panel and tab set follow the settings; every document re-applies its colouring.
+    void SettingsChanged() override;
+
     // --- TDocumentHost: what the document windows ask of this window -------------------------
     int32_t NextDocumentNumber() const override { return DocumentCounter; }
     TVeController* KeyController() const override { return MainController; }

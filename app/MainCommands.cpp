@@ -107,7 +107,7 @@ const Row kCommands[] = {
     {Separator, "ToolsSeparator", nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     // --- Options
     {Menu, "OptionsMenu", "&Options", nullptr, "", nullptr, nullptr},
-    {Item, "Preferences1", "Preferences", nullptr, "OptionsMenu", nullptr, Missing},
+    {Item, "Preferences1", "Preferences", nullptr, "OptionsMenu", &TMainForm::Preferences1Click, nullptr},
     {Item, "Font1", "Editor Font...", nullptr, "OptionsMenu", nullptr, Missing},
     {Item, "CustomButtons1", "Custom Buttons...", nullptr, "OptionsMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
     {Item, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...", nullptr, "OptionsMenu", nullptr, Missing},
@@ -154,7 +154,7 @@ const Row kCommands[] = {
     {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "LinkButton", "Link", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "ImageButton", "Image", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", &TMainForm::Preferences1Click, nullptr},
     {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "TableButton", "Table Designer", nullptr, "StandardKitBar", nullptr, Missing},

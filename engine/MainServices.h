@@ -42,6 +42,14 @@ public:
     virtual void OpenInBrowser(const std::string& target) = 0;
     // Shows the help page of a topic ("table_designer", "body", "hr" ...).
     virtual void ShowHelpTopic(const std::string& topic) = 0;
+
+    // --- settings changes (the preferences dialog) ------------------------------------------
+    // A setting that the open documents take over at once, before it is stored.
+    enum class TDocumentSetting { WordWrap, BoldTags, TabSize };
+    // Every open document window takes the value now (Booleans as 0 and 1).
+    virtual void ApplyDocumentSetting(TDocumentSetting setting, int value) { (void)setting, (void)value; }
+    // The settings store changed: the main window's panels and every open document follow it.
+    virtual void SettingsChanged() {}
 };
 
 // The registered services; null before the main window registers itself and after it is gone.

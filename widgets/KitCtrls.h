@@ -347,3 +347,229 @@ class TKitLabel : public TKitCustomLabel {
 public:
     using TKitCustomLabel::TKitCustomLabel;
 };
+
+// --- list boxes -----------------------------------------------------------------------------
+// TKitCustomListBox: a list box whose horizontal scroll extent follows its widest item (with
+// AutoScroll and one column), that can grey its selection while it has no focus, draws items
+// itself or through OnDrawItem (OnGetItemWidth then gives an item's width), and expands tabs in
+// item texts. TKitCheckListBox adds a check box, radio button or check mark in front of every
+// item with three states (unchecked, checked, grayed), per-item enabling, an exclusive radio
+// mode, toggling by click in the check column, the space bar, '+' and '-', and keeps the states
+// in a settings store through a form placement (IniStorage). An item's state, enabled flag and
+// user data belong to the item, so sorting, moving and exchanging items carry them along.
+
+#include <QListWidget>
+#include <memory>
+
+class TFormPlacement;
+class TIniLink;
+class TKitCustomListBox;
+
+enum TListBoxStyle { lbStandard = 0, lbOwnerDrawFixed = 1, lbOwnerDrawVariable = 2 };
+enum TListDrawStateBit : unsigned { ldsSelected = 1, ldsDisabled = 4, ldsFocused = 16 };
+using TListDrawState = unsigned;
+enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
+enum TCheckKind { ckCheckBoxes = 0, ckRadioButtons = 1, ckCheckMarks = 2 };
+
+using TDrawItemEvent = std::function<void(TKitCustomListBox* Control, int Index, QPainter& Canvas, const QRect& Rect,
+                                          TListDrawState State)>;
+using TMeasureItemEvent = std::function<void(TKitCustomListBox* Control, int Index, int& Height)>;
+using TGetItemWidthEvent = std::function<void(TKitCustomListBox* Control, int Index, int& Width)>;
+using TChangeStateEvent = std::function<void(TObject* Sender, int Index)>;
+
+// The items of a list box, reached by index; a bad index raises EListError "List index out of
+// bounds (<index>)".
+class TKitListBoxStrings {
+public:
+    explicit TKitListBoxStrings(TKitCustomListBox* owner) : FOwner(owner) {}
+    int Count() const;
+    std::string Get(int index) const;
+    void Put(int index, const std::string& s);
+    void* Objects(int index) const;
+    void SetObjects(int index, void* data);
+    // Add places the item at the end, or in its sorted place with Sorted; both give its index.
+    int Add(const std::string& s);
+    int AddObject(const std::string& s, void* data);
+    void Insert(int index, const std::string& s);
+    void Delete(int index);
+    void Clear();
+    void Exchange(int a, int b);
+    void Move(int from, int to);
+    // Case-free (Windows-1252); -1 when absent.
+    int IndexOf(const std::string& s) const;
+    std::vector<std::string> ToVector() const;
+    // Redraw is off while updating; the last EndUpdate refreshes the control.
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    void Check(int index) const;
+    TKitCustomListBox* FOwner;
+    int FUpdateCount = 0;
+};
+
+class TKitCustomListBox : public QListWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(bool ExtendedSelect READ ExtendedSelect WRITE SetExtendedSelect)
+    Q_PROPERTY(bool GraySelection READ GraySelection WRITE SetGraySelection)
+    Q_PROPERTY(bool IntegralHeight READ IntegralHeight WRITE SetIntegralHeight)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(bool MultiSelect READ MultiSelect WRITE SetMultiSelect)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
+    Q_PROPERTY(int Style READ StyleInt WRITE SetStyleInt)
+    Q_PROPERTY(int TabWidth READ TabWidth WRITE SetTabWidth)
+public:
+    explicit TKitCustomListBox(QWidget* parent = nullptr);
+    ~TKitCustomListBox() override;
+
+    TKitListBoxStrings& Items() { return FItems; }
+    const TKitListBoxStrings& Items() const { return FItems; }
+
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool v);
+    int Columns() const { return FColumns; }
+    void SetColumns(int v);
+    bool ExtendedSelect() const { return FExtendedSelect; }
+    void SetExtendedSelect(bool v);
+    bool GraySelection() const { return FGraySelection; }
+    void SetGraySelection(bool v);
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int v);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool v);
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool v);
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle v);
+    int StyleInt() const { return FStyle; }
+    void SetStyleInt(int v) { SetStyle(static_cast<TListBoxStyle>(v)); }
+    int TabWidth() const { return FTabWidth; }
+    void SetTabWidth(int v);
+
+    int ItemIndex() const { return currentRow(); }
+    void SetItemIndex(int i) { setCurrentRow(i); }
+    int TopIndex() const;
+    void SetTopIndex(int i);
+    int SelCount() const;
+    bool Selected(int index) const;
+    void SetSelected(int index, bool v);
+    // -1 outside the client area; else the item under the point; when none, -1 with Existing,
+    // else the item count.
+    int ItemAtPos(const QPoint& pos, bool existing) const;
+    // The item's rectangle; for the item count the rectangle below the last item; beyond that
+    // an empty rectangle.
+    QRect ItemRect(int index) const;
+    // The width of the widest item (0 without AutoScroll or with columns).
+    int HorizontalExtent() const;
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    TGetItemWidthEvent OnGetItemWidth;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+    // The height of an item; its width for the horizontal extent.
+    virtual int GetItemHeight(int index) const;
+    virtual int GetItemWidth(int index) const;
+    // Draws an item in rect (owner drawing; OnDrawItem when assigned).
+    virtual void DrawItem(QPainter& p, int index, const QRect& rect, TListDrawState state);
+    // OnDrawItem or OnGetItemWidth was assigned or cleared: the extent is worked out again.
+    void EventsChanged();
+
+protected:
+    friend class TKitListBoxStrings;
+    friend class TKitListDelegate;
+    // A new item's own data; the check list keeps its states there.
+    virtual void InitItem(QListWidgetItem* item);
+    // The text's rectangle within an item's (the check list leaves room for its check).
+    virtual QRect TextRect(const QRect& itemRect) const { return itemRect; }
+    bool OwnerDraw() const { return FStyle != lbStandard; }
+    void DrawItemText(QPainter& p, int index, const QRect& rect, TListDrawState state, const QColor& textColor);
+    QListWidgetItem* NewItem(const std::string& s);
+    void Relayout();
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void UpdateSelectionMode();
+    TKitListBoxStrings FItems{this};
+    bool FAutoScroll = false, FExtendedSelect = true, FGraySelection = false, FIntegralHeight = false;
+    bool FMultiSelect = false, FSorted = false;
+    int FColumns = 0, FItemHeight = 16, FTabWidth = 0;
+    TListBoxStyle FStyle = lbStandard;
+};
+
+class TKitCheckListBox : public TKitCustomListBox {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(int CheckKind READ CheckKindInt WRITE SetCheckKindInt)
+public:
+    explicit TKitCheckListBox(QWidget* parent = nullptr);
+    ~TKitCheckListBox() override;
+
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool v);
+    TCheckKind CheckKind() const { return FCheckKind; }
+    void SetCheckKind(TCheckKind v);
+    int CheckKindInt() const { return FCheckKind; }
+    void SetCheckKindInt(int v) { SetCheckKind(static_cast<TCheckKind>(v)); }
+    // Radio mode only: the checked item (-1 when none, or not in radio mode); setting checks it.
+    int CheckedIndex() const;
+    void SetCheckedIndex(int index);
+
+    // In radio mode a state other than checked reads as unchecked. Setting: in radio mode the
+    // checked item cannot be unchecked directly, and checking an item unchecks the others.
+    TCheckBoxState State(int index) const;
+    void SetState(int index, TCheckBoxState state);
+    bool Checked(int index) const { return State(index) == cbChecked; }
+    void SetChecked(int index, bool v) { SetState(index, v ? cbChecked : cbUnchecked); }
+    bool EnabledItem(int index) const;
+    void SetEnabledItem(int index, bool v);
+    // Check boxes and check marks only: every item, or every enabled one, takes the state.
+    void ApplyState(TCheckBoxState state, bool enabledOnly);
+    // The user's toggle of an item (click in its check column or the space bar): nothing for a
+    // disabled item; unchecked -> grayed (with AllowGrayed) or checked, checked -> unchecked,
+    // grayed -> checked; then OnClickCheck.
+    void ToggleItem(int index);
+    // After the items were filled: radio mode checks CheckedIndex, or item 0 when none is.
+    void Loaded();
+
+    // The check column's width (the check's width + 2) and the check's size.
+    int CheckColumnWidth() const { return CheckSize().width() + 2; }
+    QSize CheckSize() const;
+
+    TFormPlacement* IniStorage() const;
+    void SetIniStorage(TFormPlacement* p);
+    // Writes "Count" and "Item<n>" (the states) to the placement's store, section
+    // RootSection + the list box's default section (only for a named list box with an open
+    // store); restoring reads them back.
+    void SaveStates();
+    void RestoreStates();
+
+    TNotifyEvent OnClickCheck;
+    TChangeStateEvent OnStateChange;
+
+    int GetItemHeight(int index) const override;
+    int GetItemWidth(int index) const override;
+    void DrawItem(QPainter& p, int index, const QRect& rect, TListDrawState state) override;
+
+protected:
+    void InitItem(QListWidgetItem* item) override;
+    QRect TextRect(const QRect& itemRect) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TCheckBoxState StoredState(int index) const;
+    void MakeRadioConsistent();
+    bool FAllowGrayed = false;
+    TCheckKind FCheckKind = ckCheckBoxes;
+    std::unique_ptr<TIniLink> FIniLink;
+};
