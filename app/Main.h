@@ -147,8 +147,11 @@ public:
     void OpenDocument(const std::string& fileName, bool asNew) override;
     void OpenInBrowser(const std::string& target) override;
     void ShowHelpTopic(const std::string& topic) override;
-    // Only for editors of open document windows (MainGoto.cpp).
+    // Only for editors of open document windows (MainAuthoring.cpp).
     void GotoEditorPosition(TVeHtmlEditor* editor, int para, int pos) override;
+    // Tools > Insert Current Date & Time: the chosen line of the date and time dialog goes to
+    // the caret (MainAuthoring.cpp).
+    void InsertCurrentDateTime1Click();
 
     // --- TDocumentHost: what the document windows ask of this window -------------------------
     int32_t NextDocumentNumber() const override { return DocumentCounter; }

@@ -1,6 +1,8 @@
-// The main window's service that shows a position in a document (syntax check results).
+// The main window's service that shows a position in a document (syntax check results), and
+// the date and time command.
 #include <algorithm>
 
+#include "AuthoringTools.h"
 #include "Childwin.h"
 #include "Main.h"
 
@@ -16,4 +18,10 @@ void TMainForm::GotoEditorPosition(TVeHtmlEditor* editor, int para, int pos) {
     if (line >= editor->GetTopLine() + editor->GetVisibleRows() - 1) editor->SetTopLine(editor->GetTopLine() + 1);
     editor->viewport()->update();
     editor->setFocus();
+}
+
+void TMainForm::InsertCurrentDateTime1Click() {
+    if (!ActiveDocumentWindow() || !AuthoringTools().ChooseDateTime) return;
+    std::string line;
+    if (AuthoringTools().ChooseDateTime(this, line)) InsertAtCaret(line);
 }
