@@ -92,6 +92,20 @@ bool Run(QDialog& dlg) {
 
 const char* const kCRLF = "\r\n";
 
+// The common road of a dialog whose fields are attributes of one element: the fields of an edited
+// tag of the element are filled in; on OK the start tag is built from them, with endTag as the
+// closing text of a new element (none when a tag was edited).
+template <class TDialog, class TFields>
+bool EditFieldTag(QWidget* owner, const char* element, const std::string& tag, TFields fields, const char* endTag,
+                  TTagDialogResult& out) {
+    TDialog d(owner);
+    const bool editing = IsTagOf(tag, element);
+    if (editing) FillFields(tag, fields(d));
+    if (!Run(d)) return false;
+    out = TTagDialogResult{BuildStartTag(element, FieldAttrs(fields(d))), editing ? "" : endTag};
+    return true;
+}
+
 }  // namespace
 
 // --- the dialogs -------------------------------------------------------------------------------
@@ -114,7 +128,7 @@ void TPBox::SetElement(const std::string& element) { ui->EndCheck->setText(ToQSt
 
 TFontDlg::TFontDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::FontDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "font");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     for (const QString& family : families) {
@@ -168,7 +182,7 @@ void TFontDlg::SetColorText(const std::string& text) { SetFieldText(ui->ColorEdi
 
 TRowColDialog::TRowColDialog(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::RowColDialog>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "table_designer");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     ClearCombos({ui->SpanCombo});
     connect(ui->BGColorButton, &QPushButton::clicked, this, [this] { BGColorButtonClick(); });
     connect(ui->ColorEdit, &QLineEdit::textChanged, this,
@@ -183,7 +197,7 @@ void TRowColDialog::SetColorText(const std::string& text) { SetFieldText(ui->Col
 
 TMarqueeDlg::TMarqueeDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::MarqueeDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "marquee");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     ClearCombos({ui->AlignCombo, ui->BehaviourCombo, ui->DirectionCombo});
     connect(ui->ColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(); });
 }
@@ -214,20 +228,20 @@ std::string TMarqueeDlg::BuildTag() const {
 
 TMultiColDlg::TMultiColDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::MultiColDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "multicol");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TMultiColDlg::~TMultiColDlg() = default;
 
 TSpacerDlg::TSpacerDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::SpacerDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "spacer");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     ClearCombos({ui->TypeCombo, ui->AlignCombo});
 }
 TSpacerDlg::~TSpacerDlg() = default;
 
 TVideoDlg::TVideoDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::VideoDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "video");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     ClearCombos({ui->StartCombo});
     connect(ui->BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
     connect(ui->InfiniteCheckBox, &QCheckBox::toggled, this, [this] { InfiniteCheckBoxClick(); });
@@ -246,38 +260,38 @@ void TVideoDlg::InfiniteCheckBoxClick() {
 
 TAppletDlg::TAppletDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::AppletDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "applet");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     ClearCombos({ui->AlignCombo});
 }
 TAppletDlg::~TAppletDlg() = default;
 
 TFormInputDlg::TFormInputDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::FormInputDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "input");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TFormInputDlg::~TFormInputDlg() = default;
 
 TTextAreaDlg::TTextAreaDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TextAreaDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "textarea");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TTextAreaDlg::~TTextAreaDlg() = default;
 
 TSelect::TSelect(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::Select>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "select");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TSelect::~TSelect() = default;
 
 TScriptBox::TScriptBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::ScriptBox>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "script");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TScriptBox::~TScriptBox() = default;
 
 TIntelliTagDlg::TIntelliTagDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::IntelliTagDlg>()) {
     ui->setupUi(this);
-    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn, ui->HelpBtn, "intelligent_tag");
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 TIntelliTagDlg::~TIntelliTagDlg() = default;
 
@@ -347,18 +361,16 @@ bool TInsertStyleSheetDlg::StyleLines(std::vector<std::string>& lines) const {
 // --- the entries -------------------------------------------------------------------------------
 
 bool EditHRTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
-    THRBox d(owner);
-    const auto fields = [&d] {
-        return std::vector<TField>{{"ALIGN", d.ui->AlignCombo},
-                                             {"CLEAR", d.ui->ClearCombo},
-                                             {"SIZE", d.ui->SizeEdit, afPlain},
-                                             {"WIDTH", d.ui->WidthEdit, afPlain},
-                                             {"NOSHADE", d.ui->NoShadeCheck, afBare}};
-    };
-    if (IsTagOf(tag, "HR")) FillFields(tag, fields());
-    if (!Run(d)) return false;
-    out = TTagDialogResult{BuildStartTag("HR", FieldAttrs(fields())), ""};
-    return true;
+    return EditFieldTag<THRBox>(
+        owner, "HR", tag,
+        [](THRBox& d) {
+            return std::vector<TField>{{"ALIGN", d.ui->AlignCombo},
+                                       {"CLEAR", d.ui->ClearCombo},
+                                       {"SIZE", d.ui->SizeEdit, afPlain},
+                                       {"WIDTH", d.ui->WidthEdit, afPlain},
+                                       {"NOSHADE", d.ui->NoShadeCheck, afBare}};
+        },
+        "", out);
 }
 
 bool EditParagraphTag(QWidget* owner, const std::string& element, const std::string& caption,
@@ -416,17 +428,15 @@ bool EditFontTag(QWidget* owner, const std::string& element, const std::string& 
 }
 
 bool EditCellTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
-    TRowColDialog d(owner);
-    const auto fields = [&d] {
-        return std::vector<TField>{{"WIDTH", d.ui->WidthEdit},
-                                             {"HEIGHT", d.ui->HeightEdit},
-                                             {"COLSPAN", d.ui->SpanCombo},
-                                             {"BGCOLOR", d.ui->ColorEdit}};
-    };
-    if (IsTagOf(tag, "TD")) FillFields(tag, fields());
-    if (!Run(d)) return false;
-    out = TTagDialogResult{BuildStartTag("TD", FieldAttrs(fields())), ""};
-    return true;
+    return EditFieldTag<TRowColDialog>(
+        owner, "TD", tag,
+        [](TRowColDialog& d) {
+            return std::vector<TField>{{"WIDTH", d.ui->WidthEdit},
+                                       {"HEIGHT", d.ui->HeightEdit},
+                                       {"COLSPAN", d.ui->SpanCombo},
+                                       {"BGCOLOR", d.ui->ColorEdit}};
+        },
+        "", out);
 }
 
 bool EditMarqueeTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
@@ -452,31 +462,26 @@ bool EditMarqueeTag(QWidget* owner, const std::string& tag, TTagDialogResult& ou
 }
 
 bool EditSpacerTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
-    TSpacerDlg d(owner);
-    const auto fields = [&d] {
-        return std::vector<TField>{{"TYPE", d.ui->TypeCombo},
-                                             {"SIZE", d.ui->SizeEdit},
-                                             {"ALIGN", d.ui->AlignCombo},
-                                             {"WIDTH", d.ui->WidthEdit},
-                                             {"HEIGHT", d.ui->HeightEdit}};
-    };
-    if (IsTagOf(tag, "SPACER")) FillFields(tag, fields());
-    if (!Run(d)) return false;
-    out = TTagDialogResult{BuildStartTag("SPACER", FieldAttrs(fields())), ""};
-    return true;
+    return EditFieldTag<TSpacerDlg>(
+        owner, "SPACER", tag,
+        [](TSpacerDlg& d) {
+            return std::vector<TField>{{"TYPE", d.ui->TypeCombo},
+                                       {"SIZE", d.ui->SizeEdit},
+                                       {"ALIGN", d.ui->AlignCombo},
+                                       {"WIDTH", d.ui->WidthEdit},
+                                       {"HEIGHT", d.ui->HeightEdit}};
+        },
+        "", out);
 }
 
 bool EditMultiColTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
-    TMultiColDlg d(owner);
-    const auto fields = [&d] {
-        return std::vector<TField>{
-            {"COLS", d.ui->ColsEdit}, {"GUTTER", d.ui->GutterEdit}, {"WIDTH", d.ui->WidthEdit}};
-    };
-    const bool editing = IsTagOf(tag, "MULTICOL");
-    if (editing) FillFields(tag, fields());
-    if (!Run(d)) return false;
-    out = TTagDialogResult{BuildStartTag("MULTICOL", FieldAttrs(fields())), editing ? "" : "</MULTICOL>"};
-    return true;
+    return EditFieldTag<TMultiColDlg>(
+        owner, "MULTICOL", tag,
+        [](TMultiColDlg& d) {
+            return std::vector<TField>{
+                {"COLS", d.ui->ColsEdit}, {"GUTTER", d.ui->GutterEdit}, {"WIDTH", d.ui->WidthEdit}};
+        },
+        "</MULTICOL>", out);
 }
 
 bool EditVideoTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {

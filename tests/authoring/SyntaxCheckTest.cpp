@@ -1,34 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "RecordingServices.h"
 #include "authoring/ui/SyntaxCheck.h"
-#include "engine/MainServices.h"
 #include "engine/editor/htmledit.h"
 #include "ui_SyntaxCheckWin.h"
 
-namespace {
-// Records the positions the window asks the main window to show.
-struct TRecordingServices : TMainServices {
-    struct TJump {
-        TVeHtmlEditor* Editor;
-        int Para, Pos;
-    };
-    std::vector<TJump> Jumps;
-    bool Provides(TMainService s) const override { return s == TMainService::EditorPosition; }
-    TSetupManager* SetupManager() override { return nullptr; }
-    TVeHtmlEditor* ActiveEditor() override { return nullptr; }
-    void InsertAtCaret(const std::string&) override {}
-    void InsertTagPair(const std::string&, const std::string&) override {}
-    void OpenDocument(const std::string&, bool) override {}
-    void OpenInBrowser(const std::string&) override {}
-    void ShowHelpTopic(const std::string&) override {}
-    void GotoEditorPosition(TVeHtmlEditor* e, int para, int pos) override { Jumps.push_back({e, para, pos}); }
-    void ShowFileAndFind(const std::string&, const std::string&) override {}
-};
-}  // namespace
 
 TEST(SyntaxCheckWin, ADoubleClickOnLineColumnJumpsOneColumnOn) {
     TRecordingServices services;
-    SetMainServices(&services);
     auto* editor = new TVeHtmlEditor;
     QPointer<TSyntaxCheckWin> win = CreateSyntaxCheckWindow(
         nullptr, editor, {"Using SGML catalog: /sgml/catalog", "12:5:E: element \"FOO\" undefined", "No:1:x"});
@@ -52,5 +31,4 @@ TEST(SyntaxCheckWin, ADoubleClickOnLineColumnJumpsOneColumnOn) {
     win->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(win.isNull());  // frees itself on close
-    SetMainServices(nullptr);
 }

@@ -5,9 +5,16 @@
 #include <QSpinBox>
 
 #include "DialogDriver.h"
+#include "RecordingServices.h"
 #include "authoring/TagBuild.h"
 #include "authoring/ui/TagDlgs.h"
+#include "authoring/ui/BgBox.h"
+#include "authoring/ui/InsertURL.h"
 #include "ui_FontDlg.h"
+#include "ui_InsertURLBox.h"
+#include "ui_TBackgroundBox.h"
+#include "ui_HRBox.h"
+#include "ui_PBox.h"
 
 namespace {
 
@@ -294,4 +301,17 @@ TEST(TagDialogs, InsertStyleSheetFromTheEditorOrAFile) {
         [&] { return AskInsertStyleSheet(nullptr, {}, lines, inHead); }));
     EXPECT_EQ(lines, (std::vector<std::string>{"BODY { color: red }", "P { margin: 0 }"}));
     EXPECT_TRUE(inHead);
+}
+
+TEST(TagDialogs, HelpOpensTheDialogsTopic) {
+    TRecordingServices services;
+    THRBox hr;
+    hr.ui->HelpBtn->click();
+    TPBox p;
+    p.ui->HelpBtn->click();
+    TInsertURLBox link;
+    link.ui->HelpBtn->click();
+    TTBackgroundBox body;
+    body.ui->HelpBtn->click();
+    EXPECT_EQ(services.HelpTopics, (std::vector<std::string>{"hr", "paragraph", "link_url", "body"}));
 }
