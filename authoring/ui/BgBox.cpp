@@ -156,8 +156,6 @@ void TTBackgroundBox::OKBtnClick() {
     const TDocProps p = Props();
     BGSoundTag = BuildBGSoundTag(p);
     BodyTag = FFrameset ? std::string() : BuildBodyTag(p);
-    const std::string type = DocType();
-    if (!type.empty() && FDocTypes.IndexOf(type) < 0) FDocTypes.Add(type);
     try {
         SaveDocTypes(FDocTypes);
     } catch (const Exception& e) {

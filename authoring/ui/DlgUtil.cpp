@@ -11,7 +11,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Win1252.h"
 
-void ShowHelpTopic(const std::string& topic) {
+void OpenHelpTopic(const std::string& topic) {
     if (TMainServices* s = MainServices(); s && s->Provides(TMainService::Help)) s->ShowHelpTopic(topic);
 }
 
@@ -21,7 +21,7 @@ void WireDialogButtons(QDialog* dialog, QPushButton* ok, QPushButton* cancel, QP
     if (cancel) QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     if (help) {
         const std::string topic = helpTopic ? helpTopic : "";
-        QObject::connect(help, &QPushButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
+        QObject::connect(help, &QPushButton::clicked, dialog, [topic] { OpenHelpTopic(topic); });
     }
 }
 

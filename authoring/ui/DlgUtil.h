@@ -14,7 +14,7 @@ class QLineEdit;
 void WireDialogButtons(QDialog* dialog, QPushButton* ok, QPushButton* cancel, QPushButton* help = nullptr,
                        const char* helpTopic = nullptr);
 // Opens a help topic through the main window's help, when it has one.
-void ShowHelpTopic(const std::string& topic);
+void OpenHelpTopic(const std::string& topic);
 
 std::string FieldText(const QLineEdit* edit);
 std::string FieldText(const QComboBox* combo);

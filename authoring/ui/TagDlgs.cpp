@@ -1,6 +1,7 @@
 #include "TagDlgs.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 
 #include "DlgUtil.h"
 #include "authoring/TagBuild.h"
@@ -170,8 +171,14 @@ void TFontDlg::ClearSize() { ui->SizeEdit->setValue(ui->SizeEdit->minimum()); }
 
 void TFontDlg::AbsoluteCheckClick() {
     const bool empty = ui->SizeEdit->value() == ui->SizeEdit->minimum();
-    ui->SizeEdit->setMinimum((ui->AbsoluteCheck->isChecked() ? 1 : -7) - 1);
-    if (empty) ClearSize();
+    const int lowest = ui->AbsoluteCheck->isChecked() ? 1 : -7;
+    const int value = std::max(ui->SizeEdit->value(), lowest);
+    ui->SizeEdit->setMinimum(lowest - 1);
+    if (empty) {
+        ClearSize();
+    } else {
+        SetSize(value);  // a size below the new lowest one becomes the lowest, not empty
+    }
 }
 
 void TFontDlg::ChooseButtonClick() {

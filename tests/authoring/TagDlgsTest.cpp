@@ -210,6 +210,11 @@ TEST(TagDialogs, FontKeepsThreeFacesAndWritesSizesWithTheirSign) {
     d.ui->AbsoluteCheck->setChecked(true);
     EXPECT_EQ(d.ui->SizeEdit->minimum(), 0);
     EXPECT_FALSE(d.Size(size));
+    d.ui->AbsoluteCheck->setChecked(false);
+    d.SetSize(-2);
+    d.ui->AbsoluteCheck->setChecked(true);  // -2 is below an absolute size: it becomes 1
+    ASSERT_TRUE(d.Size(size));
+    EXPECT_EQ(size, 1);
 
     const std::string face = four[1];
     const struct {
