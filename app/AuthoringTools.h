@@ -10,6 +10,16 @@
 #include <vector>
 
 class QWidget;
+class TVeHtmlEditor;
+
+// What the document properties dialog reads and gives back. In: Frameset, DocType, Head,
+// BodyTag. Out: DocType, Title, StyleSheet, the four META texts, BGSoundTag (empty without a
+// sound) and BodyTag (empty for a frameset).
+struct TDocumentProperties {
+    bool Frameset = false;
+    std::string DocType, Head, BodyTag;
+    std::string Title, StyleSheet, Keywords, Description, Author, Owner, BGSoundTag;
+};
 
 struct TAuthoringTools {
     // TCustomButtonBar.Create + LoadButtons: the custom button bar (aligned right, 100 pixels
@@ -38,8 +48,21 @@ struct TAuthoringTools {
     std::function<bool(QWidget* owner, std::vector<std::string>& lines)> DesignFrameset;
     // TMenuEditor: edits "CustomMenuItems"; true (OK) tells documents to rebuild their menus.
     std::function<bool(QWidget* owner)> EditCustomMenuItems;
-    // TSyntaxCheckWin: the syntax-check window ("SyntaxCheckWin").
-    std::function<QWidget*(QWidget* owner)> CreateSyntaxCheckWindow;
+    // TSyntaxCheckWin: the syntax-check window ("SyntaxCheckWin") on the checked document's
+    // editor, holding the report lines.
+    std::function<QWidget*(QWidget* owner, TVeHtmlEditor* editor, const std::vector<std::string>& lines)>
+        CreateSyntaxCheckWindow;
+    // TRTFImportDlg: the RTF files to import and the converter's switches (NoFontFace,
+    // NoFontColor, NoFontSize); false when cancelled. The conversion is ImportRTF's.
+    std::function<bool(QWidget* owner, std::vector<std::string>& files, bool& noFontFace, bool& noFontColor,
+                       bool& noFontSize)>
+        AskRTFImport;
+    // TDirectoryDialog: a folder (in and out); false when cancelled.
+    std::function<bool(QWidget* owner, std::string& dir)> ChooseDirectory;
+    // TTBackgroundBox: document properties of a page (frameset flag, DOCTYPE, head text and BODY
+    // tag in; what to write out); false when cancelled.
+    std::function<bool(QWidget* owner, const TDocumentProperties& in, TDocumentProperties& out)>
+        EditDocumentProperties;
 };
 
 // The tools of this program; RegisterTools fills the entries (tests fill them directly).

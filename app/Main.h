@@ -118,7 +118,7 @@ public:
     void Viewimages1Click();
     void TabSet1Change(int index);
     // Brings the document of that name to the front, or opens it; then searches Text in it.
-    void ShowFileAndFind(const std::string& fileName, const std::string& text);
+    void ShowFileAndFind(const std::string& fileName, const std::string& text) override;
     // Hands a picture to the insert-image dialog; the tag it builds goes to the caret.
     void InsertImageFile(const std::string& fileName);
     void OpenProjectFile(const std::string& fileName);
@@ -147,6 +147,11 @@ public:
     void OpenDocument(const std::string& fileName, bool asNew) override;
     void OpenInBrowser(const std::string& target) override;
     void ShowHelpTopic(const std::string& topic) override;
+    // Only for editors of open document windows (MainAuthoring.cpp).
+    void GotoEditorPosition(TVeHtmlEditor* editor, int para, int pos) override;
+    // Tools > Insert Current Date & Time: the chosen line of the date and time dialog goes to
+    // the caret (MainAuthoring.cpp).
+    void InsertCurrentDateTime1Click();
 
     // --- preferences (MainSettings.cpp) --------------------------------------------------------
     // Options > Preferences: the preferences dialog, centred, modal.

@@ -28,6 +28,7 @@ bool Tool(const TCommandState&) {
 }
 
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
+bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
 
 // Menus, items and buttons in the order they appear.
 const Row kCommands[] = {
@@ -87,7 +88,7 @@ const Row kCommands[] = {
     // --- Tools (the configured external tools follow "ToolsSeparator")
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
     {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", nullptr, Missing},
-    {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, CanInsertDateTime},
     {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},

@@ -70,6 +70,8 @@ bool TMainForm::Provides(TMainService service) const {
     case TMainService::BrowserPreview:
     case TMainService::Help:
         return false;
+    case TMainService::EditorPosition:
+        return true;
     }
     return false;
 }

@@ -2,9 +2,14 @@
 
 #include "AuthoringTools.h"
 #include "NetServices.h"
+#include "authoring/ui/BgBox.h"
+#include "authoring/ui/Dirdlg.h"
+#include "authoring/ui/OpenURL.h"
+#include "authoring/ui/RTFImport.h"
+#include "authoring/ui/SyntaxCheck.h"
+#include "authoring/ui/TimeDlg.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
-#include "platform/Dialogs.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -30,7 +35,36 @@ void RegisterTools() {
         answer.StatusCode = http.StatusCode;
         answer.ReasonPhrase = http.ReasonPhrase;
     };
-    // Until the open-URL dialog with its address history is part of the build, the address is
-    // asked for with the input box.
-    tools.AskURL = [](QWidget*, std::string& url) { return InputQuery("Open URL", "Enter URL:", url); };
+    // The small authoring dialogs the main window opens.
+    tools.AskURL = [](QWidget* owner, std::string& url) { return AskOpenURL(owner, url); };
+    tools.ChooseDateTime = [](QWidget* owner, std::string& line) { return ::ChooseDateTime(owner, line); };
+    tools.ChooseDirectory = [](QWidget* owner, std::string& dir) { return SelectDirectoryDlg(owner, dir); };
+    tools.CreateSyntaxCheckWindow = [](QWidget* owner, TVeHtmlEditor* editor, const std::vector<std::string>& lines) {
+        return static_cast<QWidget*>(::CreateSyntaxCheckWindow(owner, editor, lines));
+    };
+    tools.AskRTFImport = [](QWidget* owner, std::vector<std::string>& files, bool& noFace, bool& noColor,
+                            bool& noSize) {
+        TRTFImportChoice c;
+        if (!::AskRTFImport(owner, c)) return false;
+        files = c.Files;
+        noFace = c.NoFontFace;
+        noColor = c.NoFontColor;
+        noSize = c.NoFontSize;
+        return true;
+    };
+    tools.EditDocumentProperties = [](QWidget* owner, const TDocumentProperties& in, TDocumentProperties& out) {
+        TDocPropsResult r;
+        if (!::EditDocumentProperties(owner, in.Frameset, in.DocType, in.Head, in.BodyTag, r)) return false;
+        out = in;
+        out.DocType = r.DocType;
+        out.Title = r.Title;
+        out.StyleSheet = r.StyleSheet;
+        out.Keywords = r.Keywords;
+        out.Description = r.Description;
+        out.Author = r.Author;
+        out.Owner = r.Owner;
+        out.BGSoundTag = r.BGSoundTag;
+        out.BodyTag = r.BodyTag;
+        return true;
+    };
 }

@@ -15,7 +15,8 @@ enum class TMainService {
     Insert,          // InsertAtCaret, InsertTagPair
     OpenDocument,    // documents open in their own windows
     BrowserPreview,  // OpenInBrowser
-    Help             // ShowHelpTopic
+    Help,            // ShowHelpTopic
+    EditorPosition   // GotoEditorPosition
 };
 
 class TMainServices {
@@ -50,6 +51,15 @@ public:
     virtual void ApplyDocumentSetting(TDocumentSetting setting, int value) { (void)setting, (void)value; }
     // The settings store changed: the main window's panels and every open document follow it.
     virtual void SettingsChanged() {}
+
+    // --- positions in documents (the syntax check and search result windows) ----------------
+    // Puts the editor's caret on paragraph para (from 1) at position pos (from 1; both clamped to
+    // the text), marks that line, scrolls it into view and focuses the editor. Nothing when the
+    // editor is not one of the open documents.
+    virtual void GotoEditorPosition(TVeHtmlEditor* editor, int para, int pos) = 0;
+    // Brings the open document of that name to the front, or opens it; then, with text given,
+    // searches it from the start of the document.
+    virtual void ShowFileAndFind(const std::string& fileName, const std::string& text) = 0;
 };
 
 // The registered services; null before the main window registers itself and after it is gone.

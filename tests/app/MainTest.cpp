@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCheckBox>
@@ -524,23 +526,46 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     const auto tempFiles = [&] { return QDir(PathToQ(temp.Path())).entryList(QDir::Files | QDir::Hidden).size(); };
     const std::string base = "http://127.0.0.1:" + server.PortText() + "/";
 
+    // The address is asked for with the open-URL dialog; a cancelled one opens nothing.
     script.Answer(TDialogAnswer::Cancelled());
     f.Item("OpenURL1")->trigger();
     EXPECT_EQ(children(), 0);
     EXPECT_EQ(tempFiles(), 0);
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Kind, "ShowModal");
+    EXPECT_EQ(script.Shown[0].Caption, "Open URL");
 
-    script.Answer(TDialogAnswer::Accepted(base + "missing.htm"));
-    script.AnswerButton(mrOk);
-    f.Item("OpenURL1")->trigger();
+    // The real dialog takes the addresses from here on: a missing page shows the failure box.
+    const auto typeURL = [](QWidget* dialog, const std::string& url) {
+        dialog->findChild<QComboBox*>(QStringLiteral("URLCombo"))->setEditText(QString::fromStdString(url));
+        dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    };
+    std::string failure;
+    {
+        TRealDialogs real;
+        WhenModal([&](QWidget* dialog) {
+            WhenModal(
+                [&failure](QWidget* box) {
+                    auto* message = qobject_cast<QMessageBox*>(box);
+                    ASSERT_NE(message, nullptr);
+                    failure = message->text().toStdString();
+                    message->accept();
+                },
+                dialog);
+            typeURL(dialog, base + "missing.htm");
+        });
+        f.Item("OpenURL1")->trigger();
+    }
     EXPECT_EQ(children(), 0);
     EXPECT_EQ(tempFiles(), 0);
-    ASSERT_FALSE(script.Shown.empty());
-    EXPECT_EQ(script.Shown.back().Kind, "MessageDlg");
-    EXPECT_EQ(script.Shown.back().Text.rfind("Failed : ", 0), 0u) << script.Shown.back().Text;
-    EXPECT_NE(script.Shown.back().Text.find(" 404"), std::string::npos) << script.Shown.back().Text;
+    EXPECT_EQ(failure.rfind("Failed : ", 0), 0u) << failure;
+    EXPECT_NE(failure.find(" 404"), std::string::npos) << failure;
 
-    script.Answer(TDialogAnswer::Accepted(base + "page.htm"));
-    f.Item("OpenURL1")->trigger();
+    {
+        TRealDialogs real;
+        WhenModal([&](QWidget* dialog) { typeURL(dialog, base + "page.htm"); });
+        f.Item("OpenURL1")->trigger();
+    }
     ASSERT_EQ(children(), 1);
     TMDIChild* doc = f.ActiveDocumentWindow();
     ASSERT_NE(doc, nullptr);
@@ -548,8 +573,9 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     EXPECT_EQ(doc->Editor->Store().ParaText(1), "<HTML>");
     EXPECT_EQ(doc->Editor->Store().ParaText(2), "<BODY>fetched</BODY>");
     EXPECT_EQ(tempFiles(), 0);
-    EXPECT_EQ(script.Shown[0].Caption, "Open URL");
-    EXPECT_EQ(script.Shown[0].Text, "Enter URL:");
+    // Both addresses went to the dialog's history in the working folder.
+    EXPECT_EQ(ReadFileBytes(Setup::GetWorkingDir() + "URLS.HIS"),
+              base + "missing.htm\r\n" + base + "page.htm\r\n");
 
     NetServices() = TNetServices{};
     AuthoringTools() = TAuthoringTools{};

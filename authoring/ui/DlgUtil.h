@@ -1,0 +1,29 @@
+#pragma once
+// Small pieces shared by the authoring dialogs: the standard buttons, the help topic through the
+// main window, field text in the program's 8-bit text, and browsing for a file name.
+
+#include <string>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+class QComboBox;
+class QLineEdit;
+
+// OK accepts, Cancel rejects, Help (when given) opens the topic through the main window.
+void WireDialogButtons(QDialog* dialog, QPushButton* ok, QPushButton* cancel, QPushButton* help = nullptr,
+                       const char* helpTopic = nullptr);
+// Opens a help topic through the main window's help, when it has one.
+void OpenHelpTopic(const std::string& topic);
+
+std::string FieldText(const QLineEdit* edit);
+std::string FieldText(const QComboBox* combo);
+void SetFieldText(QLineEdit* edit, const std::string& text);
+void SetFieldText(QComboBox* combo, const std::string& text);
+
+// An open dialog with the filter; true and the chosen file's full name (as the system gives it,
+// letter case kept) on OK. initialDir may be empty.
+bool BrowseForFile(const std::string& title, const std::string& filter, const std::string& initialDir,
+                   std::string& fileName);
+// Centres the dialog over the main window when the settings ask for it.
+void CenterOverMainWindow(QWidget* dialog);
