@@ -116,6 +116,7 @@ void TMDIChild::CreateEditMenu() {
         FEditMenu->addAction(a);
         if (std::string_view(e.name) == "Redo1" || std::string_view(e.name) == "SelectAll1") FEditMenu->addSeparator();
     }
+    AddSpellItems();
 }
 
 QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }

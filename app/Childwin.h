@@ -27,6 +27,7 @@ class TParaList;
 struct TFileDialogOptions;
 struct TTagCommand;
 class TPreviewRenderer;
+class TVSpellCtrl;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
 // DOS one it has (both atomic, with the same backup rule).
@@ -175,6 +176,15 @@ public:
     // Prints the document's text on Printer (one page after another, the editor's font).
     void PrintDocument(QPrinter& printer);
 
+    // --- spell check and Tidy -----------------------------------------------------------
+    // Edit > Check Spelling (F7): every word outside tags, entities and script or style blocks
+    // goes to the spell-check bridge; corrections replace the word; the settings are written
+    // back after every run.
+    void CheckSpelling1Click();
+    // Edit > Tidy: the text, cleaned by Tidy, opens as a new untitled document; the document
+    // itself is not changed; a failed run is reported and opens nothing.
+    void Tidy1Click();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -184,6 +194,9 @@ protected:
 private:
     void CreateComponents();
     void CreateEditMenu();
+    // Spell check and Tidy: their Edit menu items, and the scan (false when the user ended it).
+    void AddSpellItems();
+    bool SpellCheckText(TVSpellCtrl& spell);
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).

@@ -5,6 +5,7 @@
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
 #include "platform/Dialogs.h"
+#include "SpellDlg.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -33,4 +34,6 @@ void RegisterTools() {
     // Until the open-URL dialog with its address history is part of the build, the address is
     // asked for with the input box.
     tools.AskURL = [](QWidget*, std::string& url) { return InputQuery("Open URL", "Enter URL:", url); };
+    // The spell check's correction dialog.
+    SetSpellDialog(RunSpellDlg);
 }
