@@ -117,6 +117,7 @@ void TMDIChild::CreateEditMenu() {
         if (std::string_view(e.name) == "Redo1" || std::string_view(e.name) == "SelectAll1") FEditMenu->addSeparator();
     }
     AddSpellItems();
+    AddStyleSheetItems();
 }
 
 QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }

@@ -34,6 +34,11 @@ void RegisterTools() {
     // Until the open-URL dialog with its address history is part of the build, the address is
     // asked for with the input box.
     tools.AskURL = [](QWidget*, std::string& url) { return InputQuery("Open URL", "Enter URL:", url); };
+    // The style sheet of the open style sheet editor, for the document windows' commands.
+    tools.FindStyleSheet = [](QWidget* main) -> TCSS* {
+        const QList<TCSSEditor*> editors = main ? main->findChildren<TCSSEditor*>() : QList<TCSSEditor*>();
+        return editors.isEmpty() ? nullptr : editors.last()->CSS();
+    };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }

@@ -75,13 +75,13 @@ TEST_F(SpellDocuments, TheScanHandsOnlyTheTextsWordsToTheEngine) {
 
 TEST_F(SpellDocuments, CorrectionsOfOtherLengthsKeepTheirPlaces) {
     Start();
-    TMDIChild* doc = Open("<P>thisss is a wrd, a wrd and mor text\nnext lin\n");
+    TMDIChild* doc = Open("<P>thisss is a wrd, a wrd and mor text\nnext liine\n");
     script.Answer({saReplace, true, "this", 0});        // shorter
     script.Answer({saReplaceAll, true, "word", 0});     // longer, twice in the paragraph
     script.Answer({saReplace, true, "more", 0});
     script.Answer({saReplace, true, "line", 0});
     doc->CheckSpelling1Click();
-    EXPECT_EQ(Asked(), (std::vector<std::string>{"thisss", "wrd", "mor", "lin"}));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"thisss", "wrd", "mor", "liine"}));
     EXPECT_EQ(Text(doc), "<P>this is a word, a word and more text\nnext line\n");
     EXPECT_TRUE(doc->Modified());
     EXPECT_TRUE(Completed());
@@ -106,9 +106,9 @@ TEST_F(SpellDocuments, CancelOnTheFirstWordStillWritesTheSettingsBack) {
 }
 
 TEST_F(SpellDocuments, TidyOpensACleanedCopyAndLeavesTheDocumentAlone) {
-    Setup::WorkingDir = docs.Path();
     docs.Write("tidy.ini", ReadFileBytes(SourceDir() + "/data/tidy.ini"));
     Start();
+    Setup::WorkingDir = docs.Path();
     const std::string page = "<title>Notes</title>\n<p>caf\xE9 one\n<p>two <b>bold\n";
     TMDIChild* doc = Open(page);
     doc->SetModified(true);
@@ -127,9 +127,9 @@ TEST_F(SpellDocuments, TidyOpensACleanedCopyAndLeavesTheDocumentAlone) {
 }
 
 TEST_F(SpellDocuments, TidyReportsARejectedPageAndOpensNothing) {
-    Setup::WorkingDir = docs.Path();
     docs.Write("tidy.ini", ReadFileBytes(SourceDir() + "/data/tidy.ini"));
     Start();
+    Setup::WorkingDir = docs.Path();
     TMDIChild* doc = Open("<P>text <frob>nothing known</frob>\n");
     doc->Tidy1Click();
     EXPECT_EQ(Children(), 1);
