@@ -204,13 +204,15 @@ protected:
 private:
     void CreateComponents();
     void CreateEditMenu();
+    // An item of the Edit menu running Handler; with a shortcut that works in this window.
+    QAction* AddEditItem(const char* name, const char* caption, void (TMDIChild::*handler)(), const char* shortcut);
     // Spell check and Tidy: their Edit menu items, and the scan (false when the user ended it).
     void AddSpellItems();
     bool SpellCheckText(TVSpellCtrl& spell);
-    // Style-sheet commands: their Edit menu items, the open style sheet (null when none), and
-    // the selection of the tag a class goes to (false when there is none).
+    // Style-sheet commands: their Edit menu items, the open style sheet (null when none, which
+    // Report tells the user), and the selection of the tag a class goes to (false: none).
     void AddStyleSheetItems();
-    TCSS* OpenStyleSheet() const;
+    TCSS* OpenStyleSheet(bool report) const;
     bool SelectTagBeforeCaret();
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);

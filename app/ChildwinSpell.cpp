@@ -10,7 +10,6 @@
 
 #include "DocumentHost.h"
 #include "HTMLTidy.h"
-#include "QtText.h"
 #include "engine/MainServices.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
@@ -95,28 +94,8 @@ struct TSpellScan {
 
 void TMDIChild::AddSpellItems() {
     FEditMenu->addSeparator();
-    struct Entry {
-        const char* name;
-        const char* caption;
-        void (TMDIChild::*handler)();
-        const char* shortcut;
-    };
-    static const Entry entries[] = {
-        {"CheckSpelling1", "Check Spe&lling...", &TMDIChild::CheckSpelling1Click, "F7"},
-        {"Tidy1", "Tid&y", &TMDIChild::Tidy1Click, nullptr},
-    };
-    for (const Entry& e : entries) {
-        auto* a = new QAction(Q(e.caption), this);
-        a->setObjectName(Q(e.name));
-        if (e.shortcut) {
-            a->setShortcut(QKeySequence(Q(e.shortcut)));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        auto handler = e.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        FEditMenu->addAction(a);
-    }
+    AddEditItem("CheckSpelling1", "Check Spe&lling...", &TMDIChild::CheckSpelling1Click, "F7");
+    AddEditItem("Tidy1", "Tid&y", &TMDIChild::Tidy1Click, nullptr);
 }
 
 bool TMDIChild::SpellCheckText(TVSpellCtrl& spell) {
@@ -157,7 +136,7 @@ void TMDIChild::CheckSpelling1Click() {
     TSetupManager* setup = host ? host->SetupManager() : nullptr;
     if (!setup) return;
     const std::string personal = CustomDictionaryFile(setup->UserDictionary());
-    if (!FileExists(personal)) {
+    if (!personal.empty() && !FileExists(personal)) {
         try {
             QDir().mkpath(PathToQ(ExtractFilePath(personal)));
             WriteFileAtomic(personal, "", 0600);

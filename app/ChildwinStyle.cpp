@@ -8,7 +8,6 @@
 #include <cctype>
 
 #include "AuthoringTools.h"
-#include "QtText.h"
 #include "authoring/krvcss.h"
 #include "engine/VeEditP.h"
 #include "engine/attrtab.h"
@@ -25,44 +24,27 @@ const char* const kNoStyleSheet = "No style sheet open";
 
 void TMDIChild::AddStyleSheetItems() {
     FEditMenu->addSeparator();
-    struct Entry {
-        const char* name;
-        const char* caption;
-        void (TMDIChild::*handler)();
-        bool available;
-    };
     const TAuthoringTools& tools = AuthoringTools();
-    const Entry entries[] = {
-        {"Elementfromstylesheet1", "Element From St&yle Sheet...", &TMDIChild::Elementfromstylesheet1Click,
-         tools.FindStyleSheet && tools.ChooseStyleElement},
-        {"AddStyleClass1", "Add Style Class...", &TMDIChild::AddStyleClass1Click,
-         tools.FindStyleSheet && tools.SelectFromList},
-        {"Insertstylesheet1", "Insert Style Sheet...", &TMDIChild::Insertstylesheet1Click,
-         bool(tools.ChooseStyleSheetText)},
-    };
-    for (const Entry& e : entries) {
-        auto* a = new QAction(Q(e.caption), this);
-        a->setObjectName(Q(e.name));
-        // Without its dialog in this build the command stays disabled.
-        a->setEnabled(e.available);
-        auto handler = e.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        FEditMenu->addAction(a);
-    }
+    // Without its dialog in this build a command stays disabled.
+    AddEditItem("Elementfromstylesheet1", "Element From St&yle Sheet...", &TMDIChild::Elementfromstylesheet1Click, nullptr)
+        ->setEnabled(tools.FindStyleSheet && tools.ChooseStyleElement);
+    AddEditItem("AddStyleClass1", "Add Style Class...", &TMDIChild::AddStyleClass1Click, nullptr)
+        ->setEnabled(tools.FindStyleSheet && tools.SelectFromList);
+    AddEditItem("Insertstylesheet1", "Insert Style Sheet...", &TMDIChild::Insertstylesheet1Click, nullptr)
+        ->setEnabled(bool(tools.ChooseStyleSheetText));
 }
 
-TCSS* TMDIChild::OpenStyleSheet() const {
+TCSS* TMDIChild::OpenStyleSheet(bool report) const {
     const TAuthoringTools& tools = AuthoringTools();
-    return tools.FindStyleSheet ? tools.FindStyleSheet(window()) : nullptr;
+    TCSS* css = tools.FindStyleSheet ? tools.FindStyleSheet(window()) : nullptr;
+    if (!css && report) MessageDlg(kNoStyleSheet, mtError, mbOK);
+    return css;
 }
 
 void TMDIChild::Elementfromstylesheet1Click() {
     const TAuthoringTools& tools = AuthoringTools();
-    TCSS* css = OpenStyleSheet();
-    if (!css) {
-        MessageDlg(kNoStyleSheet, mtError, mbOK);
-        return;
-    }
+    TCSS* css = OpenStyleSheet(true);
+    if (!css) return;
     if (!tools.ChooseStyleElement) return;
     std::string startTag, element;
     if (!tools.ChooseStyleElement(this, *css, startTag, element)) return;
@@ -99,11 +81,8 @@ bool TMDIChild::SelectTagBeforeCaret() {
 
 void TMDIChild::AddStyleClass1Click() {
     const TAuthoringTools& tools = AuthoringTools();
-    TCSS* css = OpenStyleSheet();
-    if (!css) {
-        MessageDlg(kNoStyleSheet, mtError, mbOK);
-        return;
-    }
+    TCSS* css = OpenStyleSheet(true);
+    if (!css) return;
     if (!tools.SelectFromList || !SelectTagBeforeCaret()) return;
     const std::string text = Editor->SelectedText();
     // Only a start tag takes a class.
@@ -134,7 +113,7 @@ void TMDIChild::Insertstylesheet1Click() {
     if (!tools.ChooseStyleSheetText) return;
     std::vector<std::string> lines;
     bool intoHead = false;
-    if (!tools.ChooseStyleSheetText(this, OpenStyleSheet(), lines, intoHead)) return;
+    if (!tools.ChooseStyleSheetText(this, OpenStyleSheet(false), lines, intoHead)) return;
     std::string block = "<STYLE TYPE=\"text/css\">\r\n<!-- /* Hide from browsers that do not understand CSS */\r\n";
     for (const std::string& line : lines) block += line + "\r\n";
     block += "-->\r\n</STYLE>\r\n";

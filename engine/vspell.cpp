@@ -74,7 +74,7 @@ TSpellAnswer AskSpellCorrection(const TSpellQuery& query) {
 }
 
 std::string CustomDictionaryFile(const std::string& setting) {
-    if (setting.find('/') != std::string::npos) return setting;
+    if (setting.empty() || setting.find('/') != std::string::npos) return setting;
     return ExtractFilePath(TRegistryStore::Instance().FilePath()) + setting;
 }
 
@@ -110,7 +110,7 @@ void TVSpellCtrl::SetCustomDictionary(const std::string& path) {
     if (FHunspell)
         for (const std::string& w : FPersonal) FHunspell->remove(ToDict(w));
     FPersonal.clear();
-    if (FileExists(FCustomFile)) {
+    if (!FCustomFile.empty() && FileExists(FCustomFile)) {
         try {
             FPersonal = SplitLines(ReadFileBytes(FCustomFile));
         } catch (const Exception& e) {

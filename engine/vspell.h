@@ -49,7 +49,8 @@ void SetSpellDialog(TSpellDialog dialog);
 TSpellAnswer AskSpellCorrection(const TSpellQuery& query);
 
 // The file a personal word list setting names: a name without a folder lies in the program's
-// configuration folder (where the settings are kept).
+// configuration folder (where the settings are kept); an empty setting names none (words added
+// are then kept for the run only).
 std::string CustomDictionaryFile(const std::string& setting);
 // The .aff and .dic files a main dictionary setting stands for; false when there are none.
 bool FindDictionaryFiles(const std::string& setting, std::string& affFile, std::string& dicFile);

@@ -53,6 +53,7 @@ TEST_F(VSpellTest, DictionarySettingsFindTheirFiles) {
     // The personal list lives in the configuration folder unless the setting names a folder.
     EXPECT_EQ(CustomDictionaryFile("custom.vtc"), cfg.ConfigDir() + "custom.vtc");
     EXPECT_EQ(CustomDictionaryFile(dir.File("mine.txt")), dir.File("mine.txt"));
+    EXPECT_EQ(CustomDictionaryFile(""), "");
 }
 
 TEST_F(VSpellTest, KnownWordsPassAndWindows1252WordsMeetAUtf8Dictionary) {
@@ -137,4 +138,15 @@ TEST_F(VSpellTest, WithoutADictionaryNothingIsAsked) {
     spell.SetCheckText("wrongg");
     EXPECT_EQ(spell.ResultCode(), 0);
     EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(VSpellTest, WithoutAPersonalListAddedWordsLastTheRun) {
+    TVSpellCtrl spell;
+    spell.SetStandardDictionary("en_US");
+    spell.SetCustomDictionary("");
+    script.AnswerButton(saAdd);
+    spell.SetCheckText("Velmora");
+    spell.SetCheckText("Velmora");
+    EXPECT_EQ(script.Shown.size(), 1u);  // asked once, and no error box
+    EXPECT_EQ(spell.ResultCode(), 0);
 }
