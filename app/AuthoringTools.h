@@ -10,6 +10,7 @@
 #include <vector>
 
 class QWidget;
+class TCSS;
 class TVeHtmlEditor;
 
 // What the document properties dialog reads and gives back. In: Frameset, DocType, Head,
@@ -63,6 +64,20 @@ struct TAuthoringTools {
     // tag in; what to write out); false when cancelled.
     std::function<bool(QWidget* owner, const TDocumentProperties& in, TDocumentProperties& out)>
         EditDocumentProperties;
+
+    // --- style sheets for the document windows
+    // The model of the style sheet editor open among the windows of Main; null when none is.
+    std::function<TCSS*(QWidget* main)> FindStyleSheet;
+    // TCSSElementDlg: the selectors of the sheet; on OK the chosen element's start tag and
+    // name (a selector's "P.note" may come as the name).
+    std::function<bool(QWidget* owner, TCSS& css, std::string& startTag, std::string& element)> ChooseStyleElement;
+    // TInsertStyleSheetDlg: the style lines, from the open sheet (Css, null when none is open)
+    // or from a file, and whether they go into the head.
+    std::function<bool(QWidget* owner, TCSS* css, std::vector<std::string>& lines, bool& intoHead)> ChooseStyleSheetText;
+    // SelectFromList: a choice from a list; the chosen text on OK.
+    std::function<bool(QWidget* owner, const std::string& caption, const std::string& prompt,
+                       const std::vector<std::string>& items, std::string& choice)>
+        SelectFromList;
 };
 
 // The tools of this program; RegisterTools fills the entries (tests fill them directly).

@@ -104,18 +104,24 @@ void TMDIChild::CreateEditMenu() {
         {"Refresh1", "Refresh", &TMDIChild::Refresh1Click, "F5", true},
     };
     for (const Entry& e : entries) {
-        auto* a = new QAction(Q(e.caption), this);
-        a->setObjectName(Q(e.name));
-        if (e.shortcut) {
-            a->setShortcut(QKeySequence(Q(e.shortcut)));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        auto handler = e.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        FEditMenu->addAction(a);
+        AddEditItem(e.name, e.caption, e.handler, e.shortcut);
         if (std::string_view(e.name) == "Redo1" || std::string_view(e.name) == "SelectAll1") FEditMenu->addSeparator();
     }
+    AddSpellItems();
+    AddStyleSheetItems();
+}
+
+QAction* TMDIChild::AddEditItem(const char* name, const char* caption, void (TMDIChild::*handler)(), const char* shortcut) {
+    auto* a = new QAction(Q(caption), this);
+    a->setObjectName(Q(name));
+    if (shortcut) {
+        a->setShortcut(QKeySequence(Q(shortcut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    FEditMenu->addAction(a);
+    return a;
 }
 
 QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }

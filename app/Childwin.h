@@ -27,6 +27,8 @@ class TParaList;
 struct TFileDialogOptions;
 struct TTagCommand;
 class TPreviewRenderer;
+class TVSpellCtrl;
+class TCSS;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
 // DOS one it has (both atomic, with the same backup rule).
@@ -175,6 +177,24 @@ public:
     // Prints the document's text on Printer (one page after another, the editor's font).
     void PrintDocument(QPrinter& printer);
 
+    // --- spell check and Tidy -----------------------------------------------------------
+    // Edit > Check Spelling (F7): every word outside tags, entities and script or style blocks
+    // goes to the spell-check bridge; corrections replace the word; the settings are written
+    // back after every run.
+    void CheckSpelling1Click();
+    // Edit > Tidy: the text, cleaned by Tidy, opens as a new untitled document; the document
+    // itself is not changed; a failed run is reported and opens nothing.
+    void Tidy1Click();
+
+    // --- style-sheet commands -----------------------------------------------------------
+    // They use the style sheet open in the style sheet editor ("No style sheet open" without
+    // one). Element From Style Sheet wraps the selection in an element of the sheet; Add Style
+    // Class sets a class of the sheet on the selected tag, or the nearest tag before the caret;
+    // Insert Style Sheet embeds a sheet as a STYLE block at the caret or before "</HEAD>".
+    void Elementfromstylesheet1Click();
+    void AddStyleClass1Click();
+    void Insertstylesheet1Click();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -184,6 +204,16 @@ protected:
 private:
     void CreateComponents();
     void CreateEditMenu();
+    // An item of the Edit menu running Handler; with a shortcut that works in this window.
+    QAction* AddEditItem(const char* name, const char* caption, void (TMDIChild::*handler)(), const char* shortcut);
+    // Spell check and Tidy: their Edit menu items, and the scan (false when the user ended it).
+    void AddSpellItems();
+    bool SpellCheckText(TVSpellCtrl& spell);
+    // Style-sheet commands: their Edit menu items, the open style sheet (null when none, which
+    // Report tells the user), and the selection of the tag a class goes to (false: none).
+    void AddStyleSheetItems();
+    TCSS* OpenStyleSheet(bool report) const;
+    bool SelectTagBeforeCaret();
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).

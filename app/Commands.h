@@ -27,6 +27,10 @@ struct TCommandState {
     bool Preview = false;         // the program has the page renderer
     bool PreviewChecked = false;  // View > Preview window is checked
     bool CustomBar = false;       // the custom button bar exists
+    // Windows with files of their own besides documents (style sheets): the active child is
+    // one (Modified then tells its state), or some document or such window is open.
+    bool FileWindow = false;
+    bool AnyFileWindow = false;
 };
 
 // When a command is enabled; a null rule leaves it enabled always.
@@ -40,6 +44,9 @@ inline bool AnyChild(const TCommandState& s) { return s.AnyChild; }
 inline bool PreviewOfAChild(const TCommandState& s) { return s.AnyChild && s.Preview; }
 inline bool PreviewShown(const TCommandState& s) { return s.Preview && s.PreviewChecked; }
 inline bool CustomBar(const TCommandState& s) { return s.CustomBar; }
+inline bool SaveableActive(const TCommandState& s) { return s.Document || s.FileWindow; }
+inline bool ModifiedSaveable(const TCommandState& s) { return SaveableActive(s) && s.Modified; }
+inline bool AnySaveable(const TCommandState& s) { return s.AnyFileWindow; }
 }  // namespace Availability
 
 enum class TRowKind : uint8_t {

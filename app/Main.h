@@ -31,6 +31,7 @@ class TMessageTarget;
 class TNewSplashBox;
 class TSpeedBar;
 class TSpeedItem;
+class TSaveableWindow;
 class TSetupManager;
 class TStatusLine;
 class TKitSplitter;
@@ -98,6 +99,10 @@ public:
     void CopyButtonClick();
     void PasteButtonClick();
     void UndoButtonClick();
+    // Check Spelling and Tidy of the active document (the Tidy item is hidden: the document
+    // window's Edit menu has it).
+    void SpellButtonClick();
+    void HTMLTidy1Click();
 
     // --- documents --------------------------------------------------------------------------
     void FileNewItemClick();
@@ -123,6 +128,14 @@ public:
     void InsertImageFile(const std::string& fileName);
     void OpenProjectFile(const std::string& fileName);
     bool OpenStyleSheetFile(const std::string& fileName, bool minimised);
+    // New > Style Sheet and Open Style Sheet: the style sheet editor, empty or on a file.
+    void StyleSheet1Click();
+    void OpenStyleSheet1Click();
+    // The active child when it is a window with a file of its own other than a document (a
+    // style sheet editor); null otherwise. Save, Save As and Save All reach such windows.
+    TSaveableWindow* ActiveSaveableWindow() const;
+    // Some document or other window with a file of its own is open.
+    bool AnySaveableWindow() const;
     void CheckLinkedStyleSheet();
     // A dropped file: pictures to the insert-image road, with Ctrl a link around the
     // selection, otherwise opened as a document.

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "AuthoringTools.h"
+#include "engine/SaveableWindow.h"
 #include "Childwin.h"
 #include "Main.h"
 #include "NetServices.h"
@@ -39,11 +40,11 @@ const Row kCommands[] = {
     {Item, "NewwithDocumentTemplate1", "Document with Template", nullptr, "New1", &TMainForm::NewwithDocumentTemplate1Click, nullptr},
     {Item, "NewFrameset1", "Frameset", nullptr, "New1", nullptr, Missing},
     {Item, "NewProject1", "Project", nullptr, "New1", nullptr, Missing},
-    {Item, "StyleSheet1", "Style Sheet", nullptr, "New1", nullptr, Missing},
+    {Item, "StyleSheet1", "Style Sheet", nullptr, "New1", &TMainForm::StyleSheet1Click, Tool<&TAuthoringTools::CreateCSSEditor>},
     {Item, "FileOpenItem", "Open", nullptr, "FileMenu", &TMainForm::FileOpenItemClick, nullptr},
     {Item, "OpenURL1", "URL", nullptr, "FileMenu", &TMainForm::OpenURL1Click, CanOpenURL},
     {Item, "OpenProject1", "Open Project", nullptr, "FileMenu", nullptr, Missing},
-    {Item, "OpenStyleSheet1", "Open Style Sheet", nullptr, "FileMenu", nullptr, Missing},
+    {Item, "OpenStyleSheet1", "Open Style Sheet", nullptr, "FileMenu", &TMainForm::OpenStyleSheet1Click, Tool<&TAuthoringTools::CreateCSSEditor>},
     {Item, "OpenRemote1", "FTP...", nullptr, "FileMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "InsertFile1", "Insert File", nullptr, "FileMenu", &TMainForm::InsertFile1Click, Document},
@@ -51,13 +52,13 @@ const Row kCommands[] = {
     {Item, "OpenRTFFile1", "RTF", nullptr, "Import1", nullptr, Missing},
     {Item, "ImportTable1", "Table", nullptr, "Import1", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
-    {Item, "FileSaveItem", "Save", nullptr, "FileMenu", &TMainForm::FileSaveItemClick, ModifiedDocument},
+    {Item, "FileSaveItem", "Save", nullptr, "FileMenu", &TMainForm::FileSaveItemClick, ModifiedSaveable},
     {Menu, "SaveAs1", "Save As", nullptr, "FileMenu", nullptr, nullptr},
-    {Item, "FileSaveAsItem", "DOS File", nullptr, "SaveAs1", &TMainForm::FileSaveAsItemClick, Document},
+    {Item, "FileSaveAsItem", "DOS File", nullptr, "SaveAs1", &TMainForm::FileSaveAsItemClick, SaveableActive},
     {Item, "SaveAsUnix1", "Unix File", nullptr, "SaveAs1", &TMainForm::SaveAsUnix1Click, Document},
     {Item, "SaveWithoutHTMLTags1", "Without HTML Tags", nullptr, "SaveAs1", &TMainForm::SavewithoutHTMLTags1Click, Document},
     {Item, "SaveAsRemote1", "Remote", nullptr, "SaveAs1", nullptr, Missing},
-    {Item, "SaveAll1", "Save All", nullptr, "FileMenu", &TMainForm::SaveAll1Click, Document},
+    {Item, "SaveAll1", "Save All", nullptr, "FileMenu", &TMainForm::SaveAll1Click, AnySaveable},
     {Item, "FileCloseItem", "Close", nullptr, "FileMenu", &TMainForm::FileCloseItemClick, AnyChild},
     {Item, "CloseAll1", "Close All", nullptr, "FileMenu", &TMainForm::CloseAll1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
@@ -102,7 +103,7 @@ const Row kCommands[] = {
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", nullptr, Missing},
-    {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", &TMainForm::HTMLTidy1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "Tools2", "Tools...", nullptr, "ToolsMenu", &TMainForm::Tools2Click, Tool<&TAuthoringTools::ShowToolsDlg>},
     {Separator, "ToolsSeparator", nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
@@ -147,7 +148,7 @@ const Row kCommands[] = {
     // --- the standard tool bar (each button runs a menu command or the active document's)
     {Button, "SpeedItem1", "New File", nullptr, "StandardKitBar", &TMainForm::FileNewItemClick, nullptr},
     {Button, "SpeedItem2", "Open File", nullptr, "StandardKitBar", &TMainForm::FileOpenItemClick, nullptr},
-    {Button, "SaveBtn", "Save File", nullptr, "StandardKitBar", &TMainForm::FileSaveItemClick, ModifiedDocument},
+    {Button, "SaveBtn", "Save File", nullptr, "StandardKitBar", &TMainForm::FileSaveItemClick, ModifiedSaveable},
     {Button, "CutButton", "Cut", nullptr, "StandardKitBar", &TMainForm::CutButtonClick, Document},
     {Button, "CopyButton", "Copy", nullptr, "StandardKitBar", &TMainForm::CopyButtonClick, Document},
     {Button, "PasteButton", "Paste", nullptr, "StandardKitBar", &TMainForm::PasteButtonClick, Document},
@@ -162,7 +163,7 @@ const Row kCommands[] = {
     {Button, "FormButton", "Form Designer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "PublishButton", "Project Manager", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", &TMainForm::SpellButtonClick, Document},
     {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", nullptr, Missing},
     // --- the formatting tool bar
@@ -217,6 +218,10 @@ void TMainForm::CopyButtonClick() { ForDocument(&TMDIChild::Copy1Click); }
 void TMainForm::PasteButtonClick() { ForDocument(&TMDIChild::Paste1Click); }
 void TMainForm::UndoButtonClick() { ForDocument(&TMDIChild::Undo1Click); }
 
+// Spell check and Tidy run in the active document window.
+void TMainForm::SpellButtonClick() { ForDocument(&TMDIChild::CheckSpelling1Click); }
+void TMainForm::HTMLTidy1Click() { ForDocument(&TMDIChild::Tidy1Click); }
+
 void TMainForm::ForDocument(void (TMDIChild::*handler)()) {
     if (TMDIChild* doc = ActiveDocumentWindow()) (doc->*handler)();
 }
@@ -261,6 +266,12 @@ void TMainForm::UpdateMenuItems() {
     state.Preview = bool(PreviewRendererFactory());
     state.PreviewChecked = Item(QStringLiteral("Realtimepreview1"))->isChecked();
     state.CustomBar = CustomButtonBar != nullptr;
+    // Windows with files of their own (style sheets) are saved like documents.
+    if (TSaveableWindow* w = doc ? nullptr : ActiveSaveableWindow()) {
+        state.FileWindow = true;
+        state.Modified = w->WindowModified();
+    }
+    state.AnyFileWindow = AnySaveableWindow();
     FCommands.Update(state);
     Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
     Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());

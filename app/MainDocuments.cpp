@@ -43,6 +43,7 @@
 #include "engine/Setup.h"
 #include "engine/attrtab.h"
 #include "engine/elemtab.h"
+#include "engine/SaveableWindow.h"
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
 #include "platform/Align.h"
@@ -209,6 +210,46 @@ bool TMainForm::OpenStyleSheetFile(const std::string& fileName, bool minimised) 
     return true;
 }
 
+TSaveableWindow* TMainForm::ActiveSaveableWindow() const {
+    QMdiSubWindow* w = FMDIClient->currentSubWindow();
+    return w ? dynamic_cast<TSaveableWindow*>(w->widget()) : nullptr;
+}
+
+bool TMainForm::AnySaveableWindow() const {
+    for (QMdiSubWindow* w : FMDIClient->subWindowList())
+        if (qobject_cast<TMDIChild*>(w->widget()) || dynamic_cast<TSaveableWindow*>(w->widget())) return true;
+    return false;
+}
+
+void TMainForm::StyleSheet1Click() {
+    if (!AuthoringTools().CreateCSSEditor) return;
+    QWidget* w = nullptr;
+    {
+        TWaitCursor wait;
+        w = AuthoringTools().CreateCSSEditor(this, std::string());
+    }
+    if (!w) return;
+    QMdiSubWindow* sub = FMDIClient->addSubWindow(w);
+    sub->show();
+    FMDIClient->setActiveSubWindow(sub);
+    UpdateMenuItems();
+}
+
+void TMainForm::OpenStyleSheet1Click() {
+    TFileDialogOptions o;
+    o.Title = "Open Style Sheet";
+    o.Filter = "CSS Files (*.css)|*.css|All files (*.*)|*.*|";
+    if (!OpenFileDialog(o)) return;
+    bool opened = false;
+    try {
+        opened = OpenStyleSheetFile(o.FileName, false);
+    } catch (const Exception& e) {
+        MessageDlg(e.Message, mtError, mbOK);
+        return;
+    }
+    if (!opened) MessageDlg("File not found: " + o.FileName, mtError, mbOK);
+}
+
 void TMainForm::CheckLinkedStyleSheet() {
     TMDIChild* doc = ActiveDocumentWindow();
     if (!doc || !FSetup || !FSetup->PromptForStyleSheet()) return;
@@ -300,12 +341,18 @@ void TMainForm::InsertFile1Click() {
 }
 
 void TMainForm::FileSaveItemClick() {
-    if (TMDIChild* doc = ActiveDocumentWindow()) doc->Save();
+    if (TMDIChild* doc = ActiveDocumentWindow())
+        doc->Save();
+    else if (TSaveableWindow* w = ActiveSaveableWindow())
+        w->SaveWindow();
     UpdateMenuItems();
 }
 
 void TMainForm::FileSaveAsItemClick() {
-    if (TMDIChild* doc = ActiveDocumentWindow()) doc->SaveAsDOS();
+    if (TMDIChild* doc = ActiveDocumentWindow())
+        doc->SaveAsDOS();
+    else if (TSaveableWindow* w = ActiveSaveableWindow())
+        w->SaveWindowAs();
     UpdateMenuItems();
 }
 
@@ -347,8 +394,14 @@ void TMainForm::SavewithoutHTMLTags1Click() {
 }
 
 void TMainForm::SaveAll1Click() {
-    const std::vector<TMDIChild*> docs = DocumentWindows();
-    for (auto it = docs.rbegin(); it != docs.rend(); ++it) (*it)->Save();
+    // Every document and every other window with a file of its own (style sheets), last first.
+    const QList<QMdiSubWindow*> subs = FMDIClient->subWindowList();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (auto* doc = qobject_cast<TMDIChild*>((*it)->widget()))
+            doc->Save();
+        else if (auto* w = dynamic_cast<TSaveableWindow*>((*it)->widget()))
+            w->SaveWindow();
+    }
     UpdateMenuItems();
 }
 

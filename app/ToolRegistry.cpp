@@ -7,9 +7,11 @@
 #include "authoring/ui/OpenURL.h"
 #include "authoring/ui/RTFImport.h"
 #include "authoring/ui/SyntaxCheck.h"
+#include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
+#include "SpellDlg.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -67,4 +69,31 @@ void RegisterTools() {
         out.BodyTag = r.BodyTag;
         return true;
     };
+    // The style sheet of the open style sheet editor, for the document windows' commands.
+    tools.FindStyleSheet = [](QWidget* main) -> TCSS* {
+        const QList<TCSSEditor*> editors = main ? main->findChildren<TCSSEditor*>() : QList<TCSSEditor*>();
+        return editors.isEmpty() ? nullptr : editors.last()->CSS();
+    };
+    // The dialogs of the document windows' style-sheet commands.
+    tools.ChooseStyleElement = [](QWidget* owner, TCSS& css, std::string& startTag, std::string& element) {
+        TStringList selectors;
+        css.GetSelectorList(selectors);
+        TTagDialogResult chosen;
+        if (!ChooseStyleSheetElement(owner, selectors.ToVector(), chosen)) return false;
+        startTag = chosen.Text;
+        // The end tag is "</element>".
+        element = chosen.EndText.substr(2, chosen.EndText.size() - 3);
+        return true;
+    };
+    tools.ChooseStyleSheetText = [](QWidget* owner, TCSS* css, std::vector<std::string>& lines, bool& intoHead) {
+        TStringList sheet;
+        if (css) css->SaveToStrings(sheet);
+        return AskInsertStyleSheet(owner, sheet.ToVector(), lines, intoHead);
+    };
+    tools.SelectFromList = [](QWidget*, const std::string& caption, const std::string& prompt,
+                              const std::vector<std::string>& items, std::string& choice) {
+        return InputQueryCombo(caption, prompt, items, choice);
+    };
+    // The spell check's correction dialog.
+    SetSpellDialog(RunSpellDlg);
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/SaveableWindow.h"
+
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -19,7 +21,7 @@ class TCSS;
 class TCSSRuleset;
 namespace Ui { class CSSEditor; }
 
-class TCSSEditor : public QWidget {
+class TCSSEditor : public QWidget, public TSaveableWindow {
     Q_OBJECT
 public:
     explicit TCSSEditor(QWidget* owner = nullptr);
@@ -37,6 +39,11 @@ public:
     bool SaveButtonClick();
     // Saves under a name the user chooses; the old name stays when the user cancels.
     bool SaveAs();
+
+    // The main window's File > Save, Save As and Save All.
+    bool SaveWindow() override { return SaveButtonClick(); }
+    bool SaveWindowAs() override { return SaveAs(); }
+    bool WindowModified() const override { return FModified; }
 
     void NewSelectorClick();
     // Adds a selector the user built: a word, or words separated by single blanks (a contextual

@@ -78,3 +78,34 @@ TEST_F(AppFixture, InsertCurrentDateTimePutsTheChosenLineAtTheCaret) {
     EXPECT_EQ(main.ActiveDocumentWindow()->Editor->Store().ParaText(1), chosen);
     AuthoringTools() = TAuthoringTools{};
 }
+
+// The registered style-sheet dialogs, through the real element chooser: the selectors of the open
+// style sheet editor are offered, and the chosen "element.class" wraps the selection.
+TEST_F(AppFixture, TheRegisteredElementChooserOffersTheOpenSheetsSelectors) {
+    RegisterTools();
+    ASSERT_TRUE(AuthoringTools().ChooseStyleElement && AuthoringTools().ChooseStyleSheetText &&
+                AuthoringTools().SelectFromList);
+    program.Write("attributes.txt", ReadFileBytes(SourceDir() + "/data/attributes.txt"));
+    program.Write("site.css", "H1 { color : blue }\r\nP.intro { margin : 0 }\r\n");
+    program.Write("page.htm", "one two\r\n");
+    TMainForm& main = Start();
+    ASSERT_TRUE(main.OpenStyleSheetFile(program.Path() + "site.css", false));
+    main.OpenDocument(program.Path() + "page.htm", false);
+    TMDIChild* doc = main.ActiveDocumentWindow();
+    ASSERT_NE(doc, nullptr);
+    doc->Editor->SelectParaRange(TParaPos{1, 5}, TParaPos{1, 8}, true);
+    std::vector<std::string> offered;
+    {
+        TRealDialogs real;
+        WhenModal([&offered](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ElementListBox"));
+            for (int i = 0; i < list->count(); ++i) offered.push_back(list->item(i)->text().toStdString());
+            list->setCurrentRow(1);
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        doc->Elementfromstylesheet1Click();
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"H1", "P.intro"}));
+    EXPECT_EQ(doc->Editor->Store().ParaText(1), "one <P CLASS=\"intro\">two</P>");
+    AuthoringTools() = TAuthoringTools{};
+}
