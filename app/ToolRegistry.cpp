@@ -4,6 +4,8 @@
 #include "NetServices.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
+#include "net/ui/FtpForm.h"
+#include "net/ui/UploadDlg.h"
 #include "platform/Dialogs.h"
 
 void RegisterTools() {
@@ -29,6 +31,17 @@ void RegisterTools() {
         }
         answer.StatusCode = http.StatusCode;
         answer.ReasonPhrase = http.ReasonPhrase;
+    };
+    // FTP: the FTP window and the upload dialog.
+    net.CreateFtpWindow = [](QWidget*) -> QWidget* {
+        auto* ftp = new TFTPForm(nullptr);  // a window of its own, freed when closed
+        ftp->show();
+        return ftp;
+    };
+    net.SaveRemote = [](QWidget* owner, const std::string& fileName) {
+        TUploadDlg dlg(owner);
+        dlg.SetLocalFileName(fileName);
+        return dlg.Execute();
     };
     // Until the open-URL dialog with its address history is part of the build, the address is
     // asked for with the input box.

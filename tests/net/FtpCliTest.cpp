@@ -13,6 +13,7 @@
 #include <random>
 
 #include "NetTestPeer.h"
+#include "FtpTestServer.h"
 #include "ServerProcess.h"
 #include "TestUtil.h"
 
@@ -36,24 +37,6 @@ struct TRecordingClient : TFtpClient {
         std::string all;
         for (const auto& s : Shown) all += s + "\n";
         return all;
-    }
-};
-
-// pyftpdlib serving a temporary folder to one user.
-struct TFtpServer {
-    TTempDir Root;
-    TServerProcess Process;
-    bool Start(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{PORT}", "-w",
-                                         "-d", Root.Path(), "-u", "velmora", "-P", "pa55word"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Process.Start("/usr/bin/python3", args);
-    }
-    void LogIn(TFtpClient& c) {
-        c.HostName = "127.0.0.1";
-        c.Port = Process.PortText();
-        c.UserName = "velmora";
-        c.PassWord = "pa55word";
     }
 };
 
