@@ -348,6 +348,8 @@ void TFTPForm::BuildCommands() {
 
 void TFTPForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (FShown) return;
+    FShown = true;
     QTimer::singleShot(0, this, [this] { CheckDownloadFolder(); });
 }
 

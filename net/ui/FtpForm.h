@@ -166,6 +166,7 @@ private:
     bool FCloseAfterQuit = false;
     bool FForceRefresh = false;
     bool FOpenInEditor = false;
+    bool FShown = false;                  // the download folder is checked on the first showing
     bool FExpectClose = false;            // a close of the session that the window asked for
     TFtpRequest FWaiting = ftpNone;       // the request the window started and waits for
     std::deque<TUNIXFileInfo> FDownloadQueue;

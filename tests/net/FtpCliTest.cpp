@@ -120,6 +120,24 @@ TEST_F(FtpRealServerTest, ListingsInBothModes) {
     }
 }
 
+TEST_F(FtpRealServerTest, ListingLinesCutByReadsArriveWhole) {
+    Server.Root.Write("a rather long file name.html", "x");
+    Server.Root.Write("another long name.css", "y");
+    Client.RcvBlockSize = 5;  // every line is cut
+    std::vector<std::string> names, lines;
+    Client.OnDisplayFile = [&](TCustomFtpCli*, std::string& m) { names.push_back(m); };
+    Client.DisplayFileFlag = true;
+    Client.LocalFileName.clear();
+    Client.HostFileName.clear();
+    ASSERT_TRUE(Client.Ls()) << Client.ErrorMessage();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a rather long file name.html", "another long name.css"}));
+    Client.OnDisplayFile = [&](TCustomFtpCli*, std::string& m) { lines.push_back(m); };
+    ASSERT_TRUE(Client.Dir()) << Client.ErrorMessage();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& l : lines) EXPECT_TRUE(l.ends_with(".html") || l.ends_with(".css")) << l;
+}
+
 TEST_F(FtpRealServerTest, FolderAndFileCommands) {
     Client.HostFileName = "sub dir";
     ASSERT_TRUE(Client.Mkd()) << Client.ErrorMessage();

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "KeyringSession.h"
 #include "TestUtil.h"
 #include "net/FtpSites.h"
 #include "platform/Dialogs.h"
@@ -60,6 +61,21 @@ TEST_F(SitesFixture, PasswordsGoToTheKeyringNeverToTheSettingsFile) {
     SaveFtpSites({Site("Only", "h", "u", "p")});
     EXPECT_EQ(LoadFtpSites().size(), 1u);
     EXPECT_FALSE(ini.KeyExists("2"));
+}
+
+TEST(FtpSites, WithAKeyringThePasswordOutlivesTheRun) {
+    TKeyringSession session;
+    if (!session.Ready()) GTEST_SKIP() << "no session bus or keyring daemon on this machine";
+    TFreshConfig cfg;
+    TSecretStore::Reset();
+    ASSERT_TRUE(TSecretStore::KeyringAvailable());
+    SaveFtpSites({Site("Home", "ftp.example.org", "ann", "caf\xE9-s3cret")});
+    TSecretStore::Reset();  // as a new run: only the keyring knows the password
+    const auto sites = LoadFtpSites();
+    ASSERT_EQ(sites.size(), 1u);
+    EXPECT_EQ(sites[0].Password, "caf\xE9-s3cret");
+    EXPECT_EQ(ReadFileBytes(cfg.StoreFile()).find("s3cret"), std::string::npos);
+    TSecretStore::Remove(FtpSiteSecretKey(sites[0]));
 }
 
 TEST(FtpSites, RulesSharedByTheWindowAndTheUploadDialog) {
