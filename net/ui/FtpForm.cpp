@@ -421,10 +421,30 @@ bool TFTPForm::SelectedEntry(TUNIXFileInfo& info) {
     return true;
 }
 
+bool TFTPForm::ReadyWithEntry(TUNIXFileInfo& info, bool directory) {
+    if (!CheckReady() || !SelectedEntry(info)) return false;
+    if (directory ? info.FType != 'd' : info.FType != '-' && info.FType != 'l') {
+        ShowMessage(directory ? "Not a directory" : "Invalid selection");
+        return false;
+    }
+    return true;
+}
+
 void TFTPForm::StartRequest(TFtpRequest rq) {
     FBusy = true;
     FWaiting = rq;
     setCursor(Qt::WaitCursor);
+}
+
+bool TFTPForm::Run(TFtpRequest rq, void (TCustomFtpCli::*call)()) {
+    StartRequest(rq);
+    try {
+        (FFtpClient.get()->*call)();
+        return true;
+    } catch (const FtpException&) {
+        Idle();
+        return false;
+    }
 }
 
 void TFTPForm::Idle() {
@@ -471,12 +491,7 @@ void TFTPForm::RequestDone(TFtpRequest rq, uint16_t error) {
         case ftpCDupAsync: Refresh(); break;
         case ftpConnectAsync:
             if (!c.HostDirName.empty()) {
-                StartRequest(ftpCwdAsync);
-                try {
-                    c.CwdAsync();
-                } catch (const FtpException&) {
-                    Idle();
-                }
+                Run(ftpCwdAsync, &TCustomFtpCli::CwdAsync);
             } else {
                 Refresh();
             }
@@ -622,12 +637,7 @@ void TFTPForm::Refresh() {
     c.HostFileName.clear();
     c.LocalFileName.clear();
     FListingDir = dir;
-    StartRequest(ftpDirAsync);
-    try {
-        c.DirAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpDirAsync, &TCustomFtpCli::DirAsync);
 }
 
 void TFTPForm::ForceRefresh() {
@@ -659,13 +669,7 @@ void TFTPForm::Connect1Click() {
     c.HostDirName = dlg.Directory;
     c.Passive = Action("PassiveMode1")->isChecked();
     FCloseAfterQuit = false;
-    StartRequest(ftpConnectAsync);
-    try {
-        c.ConnectAsync();
-    } catch (const FtpException& e) {
-        Idle();
-        MessageDlg(e.Message, mtError, mbOK);
-    }
+    Run(ftpConnectAsync, &TCustomFtpCli::ConnectAsync);
 }
 
 void TFTPForm::Disconnect1Click() {
@@ -674,12 +678,7 @@ void TFTPForm::Disconnect1Click() {
         ShowMessage("Operation in progress.");
         return;
     }
-    StartRequest(ftpQuitAsync);
-    try {
-        c.QuitAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpQuitAsync, &TCustomFtpCli::QuitAsync);
 }
 
 void TFTPForm::AbortTransferClick() { FAbortRequest = true; }
@@ -717,10 +716,7 @@ void TFTPForm::closeEvent(QCloseEvent* event) {
         close();
         return;
     }
-    StartRequest(ftpQuitAsync);
-    try {
-        c.QuitAsync();
-    } catch (const FtpException&) {
+    if (!Run(ftpQuitAsync, &TCustomFtpCli::QuitAsync)) {
         AbortSessionClick();
         close();
     }
@@ -814,14 +810,9 @@ void TFTPForm::StartDownload(const TUNIXFileInfo& info, const std::string& local
     FTransferSize = info.Size;
     ShowProgressWindow("Downloading File", localName, "ftp://" + c.HostName + FListingDir + "/" + info.FileName, info.Size);
     Timer1->start();
-    StartRequest(ftpGetAsync);
-    try {
-        c.GetAsync();
-    } catch (const FtpException& e) {
+    if (!Run(ftpGetAsync, &TCustomFtpCli::GetAsync)) {
         DropDownloadTemp();
         FDownloadQueue.clear();
-        Idle();
-        MessageDlg(e.Message, mtError, mbOK);
     }
 }
 
@@ -888,14 +879,7 @@ void TFTPForm::StartNextUpload() {
     const int64_t size = QFileInfo(EncodePath(name)).size();
     ShowProgressWindow("Uploading File", name, "ftp://" + c.HostName + FListingDir + "/" + c.HostFileName, size);
     Timer1->start();
-    StartRequest(ftpPutAsync);
-    try {
-        c.PutAsync();
-    } catch (const FtpException& e) {
-        FUploadQueue.clear();
-        Idle();
-        MessageDlg(e.Message, mtError, mbOK);
-    }
+    if (!Run(ftpPutAsync, &TCustomFtpCli::PutAsync)) FUploadQueue.clear();
 }
 
 // ---- folder and file commands
@@ -906,12 +890,7 @@ void TFTPForm::EntryDoubleClick(int row) {
     TFtpClient& c = *FFtpClient;
     if (info.FType == 'd') {
         c.HostDirName = info.FileName;
-        StartRequest(ftpCwdAsync);
-        try {
-            c.CwdAsync();
-        } catch (const FtpException&) {
-            Idle();
-        }
+        Run(ftpCwdAsync, &TCustomFtpCli::CwdAsync);
         return;
     }
     if (info.FType == 'l') {
@@ -937,23 +916,13 @@ void TFTPForm::ChangeDirClick() {
     if (!InputQuery("Change Directory", "Directory:", dir)) return;
     FLastDir = dir;
     FFtpClient->HostDirName = dir;
-    StartRequest(ftpCwdAsync);
-    try {
-        FFtpClient->CwdAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpCwdAsync, &TCustomFtpCli::CwdAsync);
 }
 
 void TFTPForm::ParentDirClick() {
     if (!CheckReady()) return;
     FFtpClient->HostDirName = "..";
-    StartRequest(ftpCwdAsync);
-    try {
-        FFtpClient->CwdAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpCwdAsync, &TCustomFtpCli::CwdAsync);
 }
 
 void TFTPForm::MakeDirClick() {
@@ -961,88 +930,38 @@ void TFTPForm::MakeDirClick() {
     std::string dir;
     if (!InputQuery("Create Directory", "Directory:", dir) || dir.empty()) return;
     FFtpClient->HostFileName = dir;
-    StartRequest(ftpMkdAsync);
-    try {
-        FFtpClient->MkdAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpMkdAsync, &TCustomFtpCli::MkdAsync);
 }
 
 void TFTPForm::RemoveDirClick() {
-    if (!CheckReady()) return;
     TUNIXFileInfo info;
-    if (!SelectedEntry(info)) return;
-    if (info.FType != 'd') {
-        ShowMessage("Not a directory");
-        return;
-    }
+    if (!ReadyWithEntry(info, true)) return;
     if (MessageDlg("Remove the directory " + info.FileName + "?", mtConfirmation, mbYesNo) != mrYes) return;
     FFtpClient->HostFileName = info.FileName;
-    StartRequest(ftpRmdAsync);
-    try {
-        FFtpClient->RmdAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpRmdAsync, &TCustomFtpCli::RmdAsync);
 }
 
-void TFTPForm::RenameFileClick() {
-    if (!CheckReady()) return;
-    TUNIXFileInfo info;
-    if (!SelectedEntry(info)) return;
-    if (info.FType != '-' && info.FType != 'l') {
-        ShowMessage("Invalid selection");
-        return;
-    }
-    std::string name = info.FileName;
-    if (!InputQuery("Rename File", "New name:", name) || name.empty() || name == info.FileName) return;
-    FFtpClient->HostFileName = info.FileName;
-    FFtpClient->LocalFileName = name;
-    StartRequest(ftpRenAsync);
-    try {
-        FFtpClient->RenAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
-}
+void TFTPForm::RenameFileClick() { RenameEntry(false); }
+void TFTPForm::RenameDirClick() { RenameEntry(true); }
 
-void TFTPForm::RenameDirClick() {
-    if (!CheckReady()) return;
+void TFTPForm::RenameEntry(bool directory) {
     TUNIXFileInfo info;
-    if (!SelectedEntry(info)) return;
-    if (info.FType != 'd') {
-        ShowMessage("Not a directory");
-        return;
-    }
+    if (!ReadyWithEntry(info, directory)) return;
     std::string name = info.FileName;
-    if (!InputQuery("Rename Directory", "New name:", name) || name.empty() || name == info.FileName) return;
+    if (!InputQuery(directory ? "Rename Directory" : "Rename File", "New name:", name) || name.empty() ||
+        name == info.FileName)
+        return;
     FFtpClient->HostFileName = info.FileName;
     FFtpClient->LocalFileName = name;
-    StartRequest(ftpRenAsync);
-    try {
-        FFtpClient->RenAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpRenAsync, &TCustomFtpCli::RenAsync);
 }
 
 void TFTPForm::DeleteFileClick() {
-    if (!CheckReady()) return;
     TUNIXFileInfo info;
-    if (!SelectedEntry(info)) return;
-    if (info.FType != '-' && info.FType != 'l') {
-        ShowMessage("Invalid selection");
-        return;
-    }
+    if (!ReadyWithEntry(info, false)) return;
     if (MessageDlg("Delete the file " + info.FileName + "?", mtConfirmation, mbYesNo) != mrYes) return;
     FFtpClient->HostFileName = info.FileName;
-    StartRequest(ftpDeleAsync);
-    try {
-        FFtpClient->DeleAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpDeleAsync, &TCustomFtpCli::DeleAsync);
 }
 
 void TFTPForm::ChmodClick() {
@@ -1054,12 +973,7 @@ void TFTPForm::ChmodClick() {
     dlg.setWindowTitle(dlg.windowTitle() + ": " + ToQString(info.FileName));
     if (ShowModal(dlg) != mrOk) return;
     FFtpClient->LocalFileName = "SITE CHMOD " + dlg.Mode() + " " + info.FileName;
-    StartRequest(ftpQuoteAsync);
-    try {
-        FFtpClient->QuoteAsync();
-    } catch (const FtpException&) {
-        Idle();
-    }
+    Run(ftpQuoteAsync, &TCustomFtpCli::QuoteAsync);
 }
 
 void TFTPForm::FileInfoClick() {

@@ -133,7 +133,12 @@ private:
     // The misuse checks; false (after the box) when the command may not run now.
     bool CheckReady();
     bool SelectedEntry(TUNIXFileInfo& info);
+    // Ready, with one selected entry that is a folder (directory) or a file or link.
+    bool ReadyWithEntry(TUNIXFileInfo& info, bool directory);
     void StartRequest(TFtpRequest rq);
+    // Starts the request with call; false (and the window idle again) when the client refused.
+    bool Run(TFtpRequest rq, void (TCustomFtpCli::*call)());
+    void RenameEntry(bool directory);
     void Idle();
     void Refresh();
     void ForceRefresh();
