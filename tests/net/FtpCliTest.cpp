@@ -40,11 +40,18 @@ struct TRecordingClient : TFtpClient {
     }
 };
 
+void LogIn(const TFtpServer& server, TFtpClient& c) {
+    c.HostName = "127.0.0.1";
+    c.Port = server.Process.PortText();
+    c.UserName = TFtpServer::User;
+    c.PassWord = TFtpServer::Pass;
+}
+
 class FtpRealServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Start()) << Server.Process.Error();
-        Server.LogIn(Client);
+        LogIn(Server, Client);
         ASSERT_TRUE(Client.Connect()) << Client.ErrorMessage() << "\n" << Client.AllShown();
         ASSERT_TRUE(Client.TypeSet());  // binary
     }
@@ -208,7 +215,7 @@ TEST(FtpServerTest, PassiveReplyNamingAnotherAddressStillReachesTheServer) {
     TFtpServer server;
     ASSERT_TRUE(server.Start({"-n", "127.0.0.2"})) << server.Process.Error();
     TRecordingClient c;
-    server.LogIn(c);
+    LogIn(server, c);
     server.Root.Write("f.txt", "hello");
     TTempDir local;
     c.Passive = true;

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <cstdlib>
@@ -13,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "TestUtil.h"
-#include "platform/SysUtils.h"
 
 class TKeyringSession {
 public:
@@ -25,8 +24,8 @@ public:
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
             QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty())
             return;
-        ::setenv("XDG_RUNTIME_DIR", ExcludeTrailingPathDelimiter(FRuntime.Path()).c_str(), 1);
-        ::setenv("HOME", ExcludeTrailingPathDelimiter(FRuntime.Path()).c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit().constData(), 1);
+        ::setenv("HOME", FRuntime.path().toLocal8Bit().constData(), 1);
         QProcess bus;
         bus.start("dbus-daemon", {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
         if (!bus.waitForFinished(10000)) return;
@@ -64,7 +63,7 @@ public:
     bool Ready() const { return FReady; }
 
 private:
-    TTempDir FRuntime;
+    QTemporaryDir FRuntime;
     QProcess FKeyring;
     int FBusPid = 0;
     bool FReady = false;
