@@ -119,6 +119,10 @@ public:
     void Print1Click();
     void PrintSetup1Click();
     void OpenURL1Click();
+    // --- FTP: the FTP window (File > FTP...) and Save As > Remote (the active document, saved
+    // first, uploaded in one step)
+    void OpenRemote1Click();
+    void SaveAsRemote1Click();
     void Realtimepreview1Click();
     void Viewimages1Click();
     void TabSet1Change(int index);

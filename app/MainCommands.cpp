@@ -31,6 +31,10 @@ bool Tool(const TCommandState&) {
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
 bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
 
+// FTP: the window when it is in this build; Save Remote also needs a document.
+bool CanOpenFtp(const TCommandState&) { return bool(NetServices().CreateFtpWindow); }
+bool CanSaveRemote(const TCommandState& s) { return s.Document && bool(NetServices().SaveRemote); }
+
 // Menus, items and buttons in the order they appear.
 const Row kCommands[] = {
     // --- File
@@ -45,7 +49,7 @@ const Row kCommands[] = {
     {Item, "OpenURL1", "URL", nullptr, "FileMenu", &TMainForm::OpenURL1Click, CanOpenURL},
     {Item, "OpenProject1", "Open Project", nullptr, "FileMenu", nullptr, Missing},
     {Item, "OpenStyleSheet1", "Open Style Sheet", nullptr, "FileMenu", &TMainForm::OpenStyleSheet1Click, Tool<&TAuthoringTools::CreateCSSEditor>},
-    {Item, "OpenRemote1", "FTP...", nullptr, "FileMenu", nullptr, Missing},
+    {Item, "OpenRemote1", "FTP...", nullptr, "FileMenu", &TMainForm::OpenRemote1Click, CanOpenFtp},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "InsertFile1", "Insert File", nullptr, "FileMenu", &TMainForm::InsertFile1Click, Document},
     {Menu, "Import1", "Import", nullptr, "FileMenu", nullptr, nullptr},
@@ -57,7 +61,7 @@ const Row kCommands[] = {
     {Item, "FileSaveAsItem", "DOS File", nullptr, "SaveAs1", &TMainForm::FileSaveAsItemClick, SaveableActive},
     {Item, "SaveAsUnix1", "Unix File", nullptr, "SaveAs1", &TMainForm::SaveAsUnix1Click, Document},
     {Item, "SaveWithoutHTMLTags1", "Without HTML Tags", nullptr, "SaveAs1", &TMainForm::SavewithoutHTMLTags1Click, Document},
-    {Item, "SaveAsRemote1", "Remote", nullptr, "SaveAs1", nullptr, Missing},
+    {Item, "SaveAsRemote1", "Remote", nullptr, "SaveAs1", &TMainForm::SaveAsRemote1Click, CanSaveRemote},
     {Item, "SaveAll1", "Save All", nullptr, "FileMenu", &TMainForm::SaveAll1Click, AnySaveable},
     {Item, "FileCloseItem", "Close", nullptr, "FileMenu", &TMainForm::FileCloseItemClick, AnyChild},
     {Item, "CloseAll1", "Close All", nullptr, "FileMenu", &TMainForm::CloseAll1Click, Document},
@@ -165,7 +169,7 @@ const Row kCommands[] = {
     {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", &TMainForm::SpellButtonClick, Document},
     {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", &TMainForm::SaveAsRemote1Click, CanSaveRemote},
     // --- the formatting tool bar
     {Button, "BoldButton", "Bold", nullptr, "FormatKitBar", nullptr, Missing},
     {Button, "ItalicButton", "Italic", nullptr, "FormatKitBar", nullptr, Missing},

@@ -1,11 +1,13 @@
 #pragma once
-// What the main window needs of the network subsystem for File > URL: one synchronous HTTP GET.
+// What the main window needs of the network subsystem: for File > URL one synchronous HTTP GET;
+// for File > FTP... the FTP window; for Save As > Remote the upload dialog.
 // The entry is filled in by the registry unit (ToolRegistry) when the HTTP client is part of the
 // build; while it is empty the command stays disabled.
 
 #include <functional>
 #include <string>
 
+class QWidget;
 class TStream;
 
 struct THttpAnswer {
@@ -17,6 +19,10 @@ struct TNetServices {
     // GET of Url into Body, waiting (the event loop keeps running). An answer status of 400 or
     // above raises EHttpException; Answer holds the status and reason of the last answer.
     std::function<void(const std::string& url, TStream& body, THttpAnswer& answer)> HttpGet;
+    // TFTPForm: a new FTP window, shown; it frees itself when closed.
+    std::function<QWidget*(QWidget* owner)> CreateFtpWindow;
+    // TUploadDlg: uploads the named (saved) file to an FTP site, modally; its modal result.
+    std::function<int(QWidget* owner, const std::string& fileName)> SaveRemote;
 };
 
 TNetServices& NetServices();

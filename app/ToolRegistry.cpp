@@ -11,6 +11,8 @@
 #include "authoring/ui/TimeDlg.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
+#include "net/ui/FtpForm.h"
+#include "net/ui/UploadDlg.h"
 #include "SpellDlg.h"
 
 void RegisterTools() {
@@ -36,6 +38,17 @@ void RegisterTools() {
         }
         answer.StatusCode = http.StatusCode;
         answer.ReasonPhrase = http.ReasonPhrase;
+    };
+    // FTP: the FTP window and the upload dialog.
+    net.CreateFtpWindow = [](QWidget*) -> QWidget* {
+        auto* ftp = new TFTPForm(nullptr);  // a window of its own, freed when closed
+        ftp->show();
+        return ftp;
+    };
+    net.SaveRemote = [](QWidget* owner, const std::string& fileName) {
+        TUploadDlg dlg(owner);
+        dlg.SetLocalFileName(fileName);
+        return dlg.Execute();
     };
     // The small authoring dialogs the main window opens.
     tools.AskURL = [](QWidget* owner, std::string& url) { return AskOpenURL(owner, url); };

@@ -827,6 +827,7 @@ void TCustomFtpCli::StartReceive(const char* command, TFtpRequest rq) {
     CheckLine(HostFileName, "HostFileName");
     StartRequest(rq);
     FDataCommand = command;
+    FDisplayTail.clear();
     FFinalReply = FDataClosed = FEof = FStorAccepted = FTransferAborted = false;
     FByteCount = 0;
     FDataCloseError = 0;
@@ -911,13 +912,23 @@ void TCustomFtpCli::DataReceive() {
             }
         }
         if (DisplayFileFlag) {
-            // Each read is cut into lines by itself; runs of CR and LF separate lines.
-            size_t i = 0, len = static_cast<size_t>(n);
+            // Runs of CR and LF separate lines; a line that a read cuts waits for its rest.
+            FDisplayTail.append(buf.data(), static_cast<size_t>(n));
+            size_t i = 0, len = FDisplayTail.size(), done = 0;
             while (i < len) {
-                while (i < len && (buf[i] == '\r' || buf[i] == '\n')) ++i;
+                while (i < len && (FDisplayTail[i] == '\r' || FDisplayTail[i] == '\n')) ++i;
+                done = i;
                 size_t start = i;
-                while (i < len && buf[i] != '\r' && buf[i] != '\n') ++i;
-                if (i > start) TriggerDisplayFile(std::string(buf.data() + start, i - start));
+                while (i < len && FDisplayTail[i] != '\r' && FDisplayTail[i] != '\n') ++i;
+                if (i == len) break;
+                TriggerDisplayFile(FDisplayTail.substr(start, i - start));
+                done = i;
+            }
+            FDisplayTail.erase(0, done);
+            if (FDisplayTail.size() > 65536) {  // no line is that long: pass it on as it is
+                std::string part;
+                part.swap(FDisplayTail);
+                TriggerDisplayFile(part);
             }
         }
     } else if (n < 0 && FDataSocket->State() == wsConnected && FDataSocket->LastError() != wsa::EWOULDBLOCK_) {
@@ -927,6 +938,11 @@ void TCustomFtpCli::DataReceive() {
 }
 
 void TCustomFtpCli::DataSessionClosed(uint16_t error) {
+    if (!FDisplayTail.empty()) {
+        std::string last;
+        last.swap(FDisplayTail);
+        TriggerDisplayFile(last);
+    }
     CloseLocalFile();
     FDataClosed = true;
     if (FDataCloseError == 0) FDataCloseError = error;

@@ -259,6 +259,7 @@ private:
     bool FTransferAborted = false;  // the transfer was stopped from OnProgress
     std::string FControlPeer;       // address of the server on the control connection
     std::vector<char> FDataBuf;     // one block of the data connection
+    std::string FDisplayTail;       // a listing line not yet ended by CR or LF
 };
 
 class TFtpClient : public TCustomFtpCli {

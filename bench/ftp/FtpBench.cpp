@@ -111,12 +111,16 @@ bool RunPeer(const QString& program, const QStringList& args) {
     if (exe.isEmpty()) return false;
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(120000)) {
+    const bool finished = p.waitForFinished(120000);
+    if (!finished) {
         p.kill();  // this peer only
         p.waitForFinished(5000);
-        return false;
     }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "%s %s:\n%s%s\n", qPrintable(program), finished ? "failed" : "stopped after 2 minutes",
+                     p.readAllStandardOutput().right(2000).constData(), p.readAllStandardError().right(2000).constData());
+    return ok;
 }
 
 void Report(benchmark::State& state, const std::string& row, double value, const char* unit) {
@@ -197,7 +201,7 @@ void BM_SmallFilesLftp(benchmark::State& state) {
     if (!s.Error.empty()) return state.SkipWithError(s.Error.c_str());
     QDir().mkpath(QString::fromStdString(s.Root() + "lftp"));
     for (auto _ : state) {
-        QString script = QString("set ftp:ssl-allow no; set ftp:passive-mode on; set net:max-retries 1; "
+        QString script = QString("set ftp:ssl-allow no; set ftp:passive-mode on; set net:max-retries 1; set xfer:log no; "
                                  "set cmd:fail-exit yes; lcd %1; cd lftp; mput *.html; quit")
                              .arg(QString::fromStdString(s.LocalDir() + "site"));
         QElapsedTimer t;

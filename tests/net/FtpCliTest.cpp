@@ -13,6 +13,7 @@
 #include <random>
 
 #include "NetTestPeer.h"
+#include "FtpTestServer.h"
 #include "ServerProcess.h"
 #include "TestUtil.h"
 
@@ -39,29 +40,18 @@ struct TRecordingClient : TFtpClient {
     }
 };
 
-// pyftpdlib serving a temporary folder to one user.
-struct TFtpServer {
-    TTempDir Root;
-    TServerProcess Process;
-    bool Start(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{PORT}", "-w",
-                                         "-d", Root.Path(), "-u", "velmora", "-P", "pa55word"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Process.Start("/usr/bin/python3", args);
-    }
-    void LogIn(TFtpClient& c) {
-        c.HostName = "127.0.0.1";
-        c.Port = Process.PortText();
-        c.UserName = "velmora";
-        c.PassWord = "pa55word";
-    }
-};
+void LogIn(const TFtpServer& server, TFtpClient& c) {
+    c.HostName = "127.0.0.1";
+    c.Port = server.Process.PortText();
+    c.UserName = TFtpServer::User;
+    c.PassWord = TFtpServer::Pass;
+}
 
 class FtpRealServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Server.Start()) << Server.Process.Error();
-        Server.LogIn(Client);
+        LogIn(Server, Client);
         ASSERT_TRUE(Client.Connect()) << Client.ErrorMessage() << "\n" << Client.AllShown();
         ASSERT_TRUE(Client.TypeSet());  // binary
     }
@@ -137,6 +127,24 @@ TEST_F(FtpRealServerTest, ListingsInBothModes) {
     }
 }
 
+TEST_F(FtpRealServerTest, ListingLinesCutByReadsArriveWhole) {
+    Server.Root.Write("a rather long file name.html", "x");
+    Server.Root.Write("another long name.css", "y");
+    Client.RcvBlockSize = 5;  // every line is cut
+    std::vector<std::string> names, lines;
+    Client.OnDisplayFile = [&](TCustomFtpCli*, std::string& m) { names.push_back(m); };
+    Client.DisplayFileFlag = true;
+    Client.LocalFileName.clear();
+    Client.HostFileName.clear();
+    ASSERT_TRUE(Client.Ls()) << Client.ErrorMessage();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a rather long file name.html", "another long name.css"}));
+    Client.OnDisplayFile = [&](TCustomFtpCli*, std::string& m) { lines.push_back(m); };
+    ASSERT_TRUE(Client.Dir()) << Client.ErrorMessage();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& l : lines) EXPECT_TRUE(l.ends_with(".html") || l.ends_with(".css")) << l;
+}
+
 TEST_F(FtpRealServerTest, FolderAndFileCommands) {
     Client.HostFileName = "sub dir";
     ASSERT_TRUE(Client.Mkd()) << Client.ErrorMessage();
@@ -207,7 +215,7 @@ TEST(FtpServerTest, PassiveReplyNamingAnotherAddressStillReachesTheServer) {
     TFtpServer server;
     ASSERT_TRUE(server.Start({"-n", "127.0.0.2"})) << server.Process.Error();
     TRecordingClient c;
-    server.LogIn(c);
+    LogIn(server, c);
     server.Root.Write("f.txt", "hello");
     TTempDir local;
     c.Passive = true;

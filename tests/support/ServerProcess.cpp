@@ -75,7 +75,15 @@ bool TServerProcess::Start(const std::string& program, std::vector<std::string> 
         ReplaceAll(a, "{CONF}", FConfigPath);
         list << QString::fromStdString(a);
     }
+    // The child writes to a file, not a pipe: a pipe that nobody drains while the test waits on
+    // something else fills up and stops a chatty server (pyftpdlib logs every command).
+    FLog = std::make_unique<QTemporaryFile>();
+    if (!FLog->open()) {
+        FError = "cannot write the server's log";
+        return false;
+    }
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    FProcess.setStandardOutputFile(FLog->fileName(), QIODevice::Append);
     FProcess.start(exe, list);
     if (!FProcess.waitForStarted(5000)) {
         FError = program + " did not start";
@@ -97,8 +105,10 @@ bool TServerProcess::Start(const std::string& program, std::vector<std::string> 
 }
 
 std::string TServerProcess::Output() {
-    FProcess.waitForReadyRead(0);
-    return FProcess.readAll().toStdString();
+    if (!FLog) return {};
+    QFile log(FLog->fileName());
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return log.readAll().right(4000).toStdString();
 }
 
 void TServerProcess::Stop() {

@@ -24,7 +24,7 @@ public:
     int Port() const { return FPort; }
     std::string PortText() const { return std::to_string(FPort); }
     const std::string& Error() const { return FError; }
-    // What the child wrote so far (for failure messages).
+    // The end of what the child wrote so far (for failure messages).
     std::string Output();
 
     // A TCP port on 127.0.0.1 that nothing listens on at the moment of the call.
@@ -37,5 +37,6 @@ private:
     int FPort = 0;
     std::string FError;
     std::unique_ptr<QTemporaryFile> FConfig;
+    std::unique_ptr<QTemporaryFile> FLog;  // what the child writes
     std::string FConfigPath;
 };
