@@ -9,6 +9,7 @@
 #include "authoring/ui/SyntaxCheck.h"
 #include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
+#include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
 #include "net/ui/FtpForm.h"
