@@ -98,6 +98,8 @@ public:
     void CopyButtonClick();
     void PasteButtonClick();
     void UndoButtonClick();
+    // Tools > Document Tree.
+    void DocumentTree1Click();
 
     // --- documents --------------------------------------------------------------------------
     void FileNewItemClick();

@@ -99,7 +99,7 @@ const Row kCommands[] = {
     {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
-    {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", &TMainForm::DocumentTree1Click, nullptr},
     {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
