@@ -98,7 +98,10 @@ public:
     void CopyButtonClick();
     void PasteButtonClick();
     void UndoButtonClick();
-    // Tools > Document Tree.
+    // Help > Contents, Index and Search for Help on: the help window; Tools > Document Tree.
+    void Contents1Click();
+    void Index1Click();
+    void SearchforHelpon1Click();
     void DocumentTree1Click();
 
     // --- documents --------------------------------------------------------------------------

@@ -125,9 +125,9 @@ const Row kCommands[] = {
     {Item, "WindowMinimizeItem", "Minimize All", nullptr, "WindowMenu", &TMainForm::WindowMinimizeItemClick, AnyChild},
     // --- Help
     {Menu, "HelpMenu", "&Help", nullptr, "", nullptr, nullptr},
-    {Item, "Contents1", "Contents", "F1", "HelpMenu", nullptr, Missing},
-    {Item, "Index1", "Index", nullptr, "HelpMenu", nullptr, Missing},
-    {Item, "SearchforHelpon1", "Search for Help on", nullptr, "HelpMenu", nullptr, Missing},
+    {Item, "Contents1", "Contents", "F1", "HelpMenu", &TMainForm::Contents1Click, nullptr},
+    {Item, "Index1", "Index", nullptr, "HelpMenu", &TMainForm::Index1Click, nullptr},
+    {Item, "SearchforHelpon1", "Search for Help on", nullptr, "HelpMenu", &TMainForm::SearchforHelpon1Click, nullptr},
     {Item, "TopicSearch1", "Topic Search", "Ctrl+F1", "HelpMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "HelpMenu", nullptr, nullptr},
     {Item, "TipOftheDay1", "Tip Of the Day", nullptr, "HelpMenu", &TMainForm::TipOftheDay1Click, nullptr},

@@ -176,8 +176,10 @@ void TPageControls::Removed(TFormControlObj& control) {
     for (auto b = FByWidget.begin(); b != FByWidget.end();)
         b = b->second == &control ? FByWidget.erase(b) : std::next(b);
     if (!w) return;
-    // The window may be the sender of the signal that led here: it goes when the event ends.
+    // The window may be the sender of the signal that led here: it leaves the panel now and is
+    // freed when the event ends.
     w->hide();
+    w->setParent(nullptr);
     w->disconnect(this);
     for (QObject* child : w->findChildren<QObject*>()) child->disconnect(this);
     w->removeEventFilter(this);
