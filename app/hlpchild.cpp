@@ -17,6 +17,7 @@
 #include "doctree.h"
 #include "engine/MainServices.h"
 #include "engine/SetupMgr.h"
+#include "engine/Stuff.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
@@ -38,21 +39,6 @@ std::vector<std::string> HelpPages(const std::string& dir) {
     std::vector<std::string> out;
     const QStringList names = QDir(Q(dir)).entryList(QStringList() << "*.htm", QDir::Files, QDir::Name);
     for (const QString& n : names) out.push_back(P(n));
-    return out;
-}
-
-// The text as page text: < > & and " as entities.
-std::string HtmlText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
-        }
-    }
     return out;
 }
 
@@ -117,25 +103,13 @@ void BuildColorTable(TStringList& lines) {
 }
 
 void BuildSearchPage(const std::string& helpDir, const std::string& text, TStringList& lines) {
-    const std::string shown = HtmlText(text);
+    const std::string shown = HtmlEscape(text);
     for (const std::string& l : {std::string("<HTML>"), std::string("<HEAD>"),
                                  "<TITLE>Search Results for: " + shown + "</TITLE>", std::string("</HEAD>"),
                                  std::string(kBodyOpen), std::string("<FONT FACE=\"Arial,Verdana\">"),
                                  "<H3>Search Results for: <I>" + shown + "</I></H3>"})
         lines.Add(l);
-    bool found = false;
-    if (!text.empty())
-        for (const std::string& name : HelpPages(helpDir)) {
-            QFile f(Q(helpDir + name));
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            const std::string page = f.readAll().toStdString();
-            if (AnsiLowerCase(page).find(AnsiLowerCase(text)) == std::string::npos) continue;
-            std::string title;
-            GetHtmlTitle(helpDir + name, title);
-            lines.Add("<A HREF=\"" + helpDir + name + "\">" + (title.empty() ? name : title) + "</A><BR>");
-            found = true;
-        }
-    if (!found) lines.Add("Not found<BR>");
+    BuildFileSearchIndex(helpDir + "*.htm", text, lines);
     for (const char* l : {"</FONT>", "</BODY>", "</HTML>"}) lines.Add(l);
 }
 

@@ -85,20 +85,6 @@ bool ReadWhole(const std::string& name, std::string& out, int& err) {
     return !bad;
 }
 
-std::string HtmlEscape(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        switch (c) {
-        case '&': r += "&amp;"; break;
-        case '"': r += "&quot;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        default: r += c;
-        }
-    }
-    return r;
-}
-
 // Position of Find in Line from From (letter case per MatchCase; npos when absent).
 size_t FindIn(const std::string& line, const std::string& find, size_t from, bool matchCase) {
     if (matchCase) return line.find(find, from);
@@ -114,6 +100,20 @@ size_t FindIn(const std::string& line, const std::string& find, size_t from, boo
 }
 
 }  // namespace
+
+std::string HtmlEscape(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        switch (c) {
+        case '&': r += "&amp;"; break;
+        case '"': r += "&quot;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
 
 TColor ColorFromName(const std::string& Name) {
     const std::string lower = LowerCase(Name);

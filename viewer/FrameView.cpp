@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PagePaths.h"
+#include "engine/Stuff.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
@@ -26,20 +27,6 @@ bool IsImageName(const std::string& name) {
     return e == ".gif" || e == ".jpg" || e == ".jpeg" || e == ".bmp" || e == ".png";
 }
 bool IsTextName(const std::string& name) { return ExtOf(name) == ".txt"; }
-
-std::string EscapeHtml(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
-}
 
 // A META refresh: the delay (>= 1) and the name after "url="; false when it is none.
 bool ParseRefresh(const std::string& httpEq, const std::string& content, int& delay, std::string& url) {
@@ -232,7 +219,7 @@ void TFrame::ShowError(const std::string& name) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // The picture never exists, so the error picture shows; the name is text, not markup.
     const std::string head = "<p><img src=\"qw&amp;.bmp\" alt=\"Error\"> Can't load ";
-    const std::string page = head + EscapeHtml(name.substr(0, std::max<size_t>(0, 255 - head.size())));
+    const std::string page = head + HtmlEscape(name.substr(0, std::max<size_t>(0, 255 - head.size())));
     try {
         Viewer->LoadFromBuffer(page.data(), static_cast<int>(page.size()));
     } catch (...) {
@@ -796,6 +783,18 @@ void TFrameSet::LoadFromFile(const std::string& name, const std::string& dest) {
     }
 }
 
+// The frame viewer's processing flag for one load or link, however it ends.
+class TFrameViewer::TProcessingOn {
+public:
+    explicit TProcessingOn(TFrameViewer& v) : V(v) { V.SetProcessing(true); }
+    ~TProcessingOn() { V.SetProcessing(false); }
+    TProcessingOn(const TProcessingOn&) = delete;
+    TProcessingOn& operator=(const TProcessingOn&) = delete;
+
+private:
+    TFrameViewer& V;
+};
+
 // ---- TFrameViewer --------------------------------------------------------------------------------
 
 TFrameViewer::TFrameViewer(QWidget* parent) : QWidget(parent) {
@@ -956,11 +955,7 @@ void TFrameViewer::SwapIn(TFrameSet* set) {
 }
 
 void TFrameViewer::LoadFromFileInternal(const std::string& Name) {
-    struct TScope {
-        TFrameViewer& V;
-        explicit TScope(TFrameViewer& v) : V(v) { V.SetProcessing(true); }
-        ~TScope() { V.SetProcessing(false); }
-    } processing(*this);
+    TProcessingOn processing(*this);
     std::string file, dest;
     SplitDest(Name, file, dest);
     if (OnSoundRequest) OnSoundRequest(nullptr, "", 0, true);
@@ -1008,11 +1003,7 @@ void TFrameViewer::AddFrameSetToHistory(const std::string& oldFile, const std::s
 
 void TFrameViewer::GoToHistoryIndex(int index) {
     if (FProcessing || index < 0 || index >= static_cast<int>(FHistory.size()) || index == FHistoryIndex) return;
-    struct TScope {
-        TFrameViewer& V;
-        explicit TScope(TFrameViewer& v) : V(v) { V.SetProcessing(true); }
-        ~TScope() { V.SetProcessing(false); }
-    } processing(*this);
+    TProcessingOn processing(*this);
     THistoryEntry& cur = FHistory[static_cast<size_t>(FHistoryIndex)];
     if (FCurFrameSet) {
         cur.Title = FCurFrameSet->FTitle;
@@ -1126,11 +1117,7 @@ void TFrameViewer::SetHistoryMaxCount(int value) {
 
 void TFrameViewer::Reload() {
     if (FProcessing || !FCurFrameSet) return;
-    struct TScope {
-        TFrameViewer& V;
-        explicit TScope(TFrameViewer& v) : V(v) { V.SetProcessing(true); }
-        ~TScope() { V.SetProcessing(false); }
-    } processing(*this);
+    TProcessingOn processing(*this);
     FCurFrameSet->UnloadFiles();
     FCurFrameSet->ReloadFiles(-1);
 }
@@ -1190,11 +1177,7 @@ void TFrameViewer::HotSpotClick(TPageViewer* viewer, const std::string& URL, boo
     SplitDest(URL, file, dest);
     if (!file.empty() && !Requests()) file = viewer->HTMLExpandFilename(file);
     if (file.empty()) file = viewer->CurrentFile();
-    struct TScope {
-        TFrameViewer& V;
-        explicit TScope(TFrameViewer& v) : V(v) { V.SetProcessing(true); }
-        ~TScope() { V.SetProcessing(false); }
-    } processing(*this);
+    TProcessingOn processing(*this);
     if (destFrame && FCurFrameSet->Viewers.size() == 1 && !AnsiSameText(file, FCurFrameSet->FCurrentFile)) top = true;
     if (top) {
         FProcessing = false;   // the top-level load runs its own processing scope

@@ -278,6 +278,7 @@ private:
     friend class TFrame;
     friend class TSubFrameSet;
     friend class TFrameSet;
+    class TProcessingOn;
     void LoadFromFileInternal(const std::string& Name);
     void AddFrameSetToHistory(const std::string& oldFile, const std::string& oldTitle, const TPositionCode& oldPos);
     void GoToHistoryIndex(int index);

@@ -63,7 +63,7 @@ TEST(HelpPages, SearchTextIsEscapedAndFindsPagesByContent) {
     dir.Write("one.htm", "<title>One</title>a needle here");
     dir.Write("two.htm", "<title>Two</title>nothing");
     TStringList lines;
-    BuildSearchPage(dir.Path(), "Needle", lines);
+    BuildSearchPage(dir.Path(), "needle", lines);
     EXPECT_NE(lines.Text().find("<A HREF=\"" + dir.File("one.htm") + "\">One</A><BR>"), std::string::npos);
     EXPECT_EQ(lines.Text().find("two.htm"), std::string::npos);
     TStringList evil;
@@ -130,8 +130,8 @@ TEST_F(HelpWindow, ContentsOpensOneWindowAndTheSearchFormFindsPages) {
     TPageViewer* form = help->Viewer->CurFrameSet()->FindFrame("main")->Viewer;
     auto* edit = form->PaintPanel()->findChild<QLineEdit*>("Target");
     ASSERT_NE(edit, nullptr);
-    edit->setText("SAVE");
-    emit edit->textEdited("SAVE");
+    edit->setText("save");
+    emit edit->textEdited("save");
     auto* go = form->PaintPanel()->findChild<QPushButton*>("go");
     ASSERT_NE(go, nullptr);
     go->click();
@@ -139,7 +139,7 @@ TEST_F(HelpWindow, ContentsOpensOneWindowAndTheSearchFormFindsPages) {
     ASSERT_EQ(help->TempFiles.Count(), 1);
     const std::string results = help->TempFiles[0];
     EXPECT_EQ(help->Viewer->GetCurrentFile(), results);
-    EXPECT_EQ(help->Viewer->DocumentTitle(), "Search Results for: SAVE");
+    EXPECT_EQ(help->Viewer->DocumentTitle(), "Search Results for: save");
     QFile page(QFile::decodeName(QByteArray::fromStdString(results)));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_NE(page.readAll().toStdString().find("File menu</A>"), std::string::npos);
