@@ -17,6 +17,7 @@
 #include "doctree.h"
 #include "engine/MainServices.h"
 #include "engine/SetupMgr.h"
+#include "engine/HtmlEscape.h"
 #include "engine/Stuff.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"

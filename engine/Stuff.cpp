@@ -1,5 +1,7 @@
 #include "Stuff.h"
 
+#include "HtmlEscape.h"
+
 #include <QDir>
 #include <QUrl>
 #include <cerrno>
@@ -100,20 +102,6 @@ size_t FindIn(const std::string& line, const std::string& find, size_t from, boo
 }
 
 }  // namespace
-
-std::string HtmlEscape(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        switch (c) {
-        case '&': r += "&amp;"; break;
-        case '"': r += "&quot;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        default: r += c;
-        }
-    }
-    return r;
-}
 
 TColor ColorFromName(const std::string& Name) {
     const std::string lower = LowerCase(Name);

@@ -48,8 +48,6 @@ std::string GetTagName(const std::string& TagText);
 // after Attr the next "=", then the next double quote; the text up to the next double quote or
 // the end. Empty when Attr does not occur or no quoted value follows.
 std::string ExtractAttrValue(const std::string& TagText, const std::string& Attr);
-// S as page text: & " < > as their entities.
-std::string HtmlEscape(const std::string& S);
 // S unchanged when it holds "http:", "https:", "ftp:", "gopher:", "news:" or "mailto:";
 // otherwise the file URL of S made absolute ("file://" + the absolute path, percent-encoded
 // where a URL needs it).

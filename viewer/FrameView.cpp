@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "PagePaths.h"
-#include "engine/Stuff.h"
+#include "engine/HtmlEscape.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
@@ -207,8 +207,10 @@ void TFrame::CreateViewer() {
 
 void TFrame::DropFrameSet() {
     if (!FrameSet) return;
+    // The set may hold the viewer whose link led here: it goes when the event ends.
     FrameSet->UnloadFiles();
-    delete FrameSet;
+    FrameSet->hide();
+    FrameSet->deleteLater();
     FrameSet = nullptr;
     MasterSet->UpdateFrameList();
 }
@@ -394,6 +396,13 @@ void TFrame::frGoToHistoryIndex(int index) {
     SplitDest(entry.Name, file, dest);
     Source = file;
     Destination = dest;
+    // The frames of a restored frame set start histories of their own; the forward entries
+    // of the others stay.
+    MasterSet->KeepForwards = true;
+    struct TKeep {
+        bool& K;
+        ~TKeep() { K = false; }
+    } keep{MasterSet->KeepForwards};
     try {
         LoadDocument(file, entry.FrameSet ? dest : std::string());
         if (Viewer && !entry.FrameSet) Viewer->SetPositionCode(entry.Pos);
@@ -720,6 +729,7 @@ void TFrameSet::UpdateFrameList() {
 }
 
 void TFrameSet::ClearForwards() {
+    if (KeepForwards) return;
     for (TFrame* f : Frames) {
         if (f->frHistoryIndex <= 0) continue;
         f->frHistory.erase(f->frHistory.begin(), f->frHistory.begin() + f->frHistoryIndex);
@@ -1151,7 +1161,6 @@ void TFrameViewer::HotSpotClick(TPageViewer* viewer, const std::string& URL, boo
     // The destination: a frame, the whole set (null), or a nested set to replace.
     TFrame* destFrame = nullptr;
     bool top = false;
-    TSubFrameSet* nested = nullptr;
     if (!FTarget.empty() && !AnsiSameText(FTarget, "_self")) {
         if (AnsiSameText(FTarget, "_top")) {
             top = true;
@@ -1159,8 +1168,7 @@ void TFrameViewer::HotSpotClick(TPageViewer* viewer, const std::string& URL, boo
             QWidget* w = ownFrame->parentWidget();
             while (w && !dynamic_cast<TFrame*>(w) && !dynamic_cast<TFrameSet*>(w)) w = w->parentWidget();
             if (auto* f = dynamic_cast<TFrame*>(w)) {
-                destFrame = f;
-                nested = f->FrameSet;
+                destFrame = f;   // the nested set it holds is replaced by the document
             } else {
                 top = true;
             }
@@ -1177,20 +1185,11 @@ void TFrameViewer::HotSpotClick(TPageViewer* viewer, const std::string& URL, boo
     SplitDest(URL, file, dest);
     if (!file.empty() && !Requests()) file = viewer->HTMLExpandFilename(file);
     if (file.empty()) file = viewer->CurrentFile();
-    TProcessingOn processing(*this);
     if (destFrame && FCurFrameSet->Viewers.size() == 1 && !AnsiSameText(file, FCurFrameSet->FCurrentFile)) top = true;
     if (top) {
-        FProcessing = false;   // the top-level load runs its own processing scope
-        try {
-            LoadFromFileInternal(file + dest);
-        } catch (...) {
-            FProcessing = true;
-            throw;
-        }
-        FProcessing = true;
-    } else if (nested) {
-        destFrame->frLoadFromFile(file, dest, true);
-    } else if (destFrame) {
-        destFrame->frLoadFromFile(file, dest, true);
+        LoadFromFileInternal(file + dest);   // under its own processing scope
+        return;
     }
+    TProcessingOn processing(*this);
+    if (destFrame) destFrame->frLoadFromFile(file, dest, true);
 }

@@ -172,6 +172,7 @@ public:
     int NestLevel = 0;
     TPageViewer* FActive = nullptr;
     TFrameViewer* FrameViewer;
+    bool KeepForwards = false;   // set while a frame goes to an entry of its history
 
     void LoadFromFile(const std::string& name, const std::string& dest);
     TFrame* FindFrame(const std::string& name) const;

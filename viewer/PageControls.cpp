@@ -39,10 +39,8 @@ QString JoinLines(const std::vector<std::string>& lines) {
 
 TPageControls::TPageControls(QWidget* panel, TSectionList& list) : QObject(panel), FPanel(panel), FList(list) {}
 
-TPageControls::~TPageControls() {
-    for (auto& [obj, w] : FWindows)
-        if (w) delete w.data();
-}
+// The windows are the panel's children and go with it.
+TPageControls::~TPageControls() = default;
 
 QWidget* TPageControls::FindWindow(const TFormControlObj& control) const {
     auto it = FWindows.find(const_cast<TFormControlObj*>(&control));

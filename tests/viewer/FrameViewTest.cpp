@@ -199,3 +199,29 @@ TEST_F(TFrames, BorderDragMovesTheLineAndZeroSizesAreSafe) {
     for (int d : set->DimF) total += d;
     EXPECT_EQ(total, set->height() - 2 * set->frameWidth());
 }
+
+TEST_F(TFrames, AParentTargetReplacesTheNestedSetItsLinkCameFrom) {
+    Dir.Write("index.html", "<frameset cols=*,*><frame name=outer src=inner.html><frame name=side src=b.html></frameset>");
+    Dir.Write("inner.html", "<frameset rows=*,*><frame name=up src=c.html><frame src=b.html></frameset>");
+    Dir.Write("c.html", "<base target=_parent><a href=e.html>e</a>");
+    Dir.Write("b.html", "b");
+    Dir.Write("e.html", "e");
+    Load("index.html");
+    TFrame* outer = Frame("outer");
+    ASSERT_TRUE(outer && outer->FrameSet);
+    EXPECT_EQ(FV->CurFrameSet()->Viewers.size(), 3u);
+    Click("up", "e.html");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(outer->FrameSet, nullptr);
+    EXPECT_EQ(FileIn("outer"), "e.html");
+    EXPECT_EQ(FV->CurFrameSet()->Viewers.size(), 2u);
+    EXPECT_EQ(Frame("up"), nullptr);
+    FV->GoBack();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(outer->FrameSet, nullptr) << "the frame set comes back";
+    EXPECT_EQ(FileIn("up"), "c.html");
+    EXPECT_TRUE(FV->FwdButtonEnabled());
+    FV->GoFwd();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FileIn("outer"), "e.html") << "the forward entry outlives the restored set's loads";
+}
