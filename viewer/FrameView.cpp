@@ -272,19 +272,10 @@ void TFrame::LoadDocument(const std::string& source, const std::string& dest) {
         }
     }
     if (IsFrameSetDocument(src, fv->OnInclude)) {
-        TParseCallbacks cb;
-        cb.Sender = fv;
-        cb.Include = fv->OnInclude;
-        cb.Sound = fv->OnSoundRequest;
-        cb.Script = fv->OnScript;
         TSubFrameSet* pending = nullptr;
         int delay = 0;
         std::string url;
-        cb.Meta = [&](TObject*, const std::string& h, const std::string& n, const std::string& c) {
-            if (fv->OnMeta) fv->OnMeta(fv, h, n, c);
-            ParseRefresh(h, c, delay, url);
-        };
-        const TFrameSetDocument doc = ParseFrameSetDocument(src, cb);
+        const TFrameSetDocument doc = fv->ReadFrameSet(src, delay, url);
         DropFrameSet();
         BuildFrameSet(doc);
         pending = FrameSet;
@@ -750,18 +741,9 @@ void TFrameSet::LoadFromFile(const std::string& name, const std::string& dest) {
         FCurrentFile = name;
     }
     if (IsFrameSetDocument(src, fv->OnInclude)) {
-        TParseCallbacks cb;
-        cb.Sender = fv;
-        cb.Include = fv->OnInclude;
-        cb.Sound = fv->OnSoundRequest;
-        cb.Script = fv->OnScript;
         int delay = 0;
         std::string url;
-        cb.Meta = [&](TObject*, const std::string& h, const std::string& n, const std::string& c) {
-            if (fv->OnMeta) fv->OnMeta(fv, h, n, c);
-            ParseRefresh(h, c, delay, url);
-        };
-        const TFrameSetDocument doc = ParseFrameSetDocument(src, cb);
+        const TFrameSetDocument doc = fv->ReadFrameSet(src, delay, url);
         FBase = doc.Result.Base;
         Build(doc.Root, true);
         Parsed(doc);
@@ -836,6 +818,19 @@ void TFrameViewer::SetProcessing(bool value) {
 
 void TFrameViewer::HistoryChanged() {
     if (OnHistoryChange) OnHistoryChange(nullptr);
+}
+
+TFrameSetDocument TFrameViewer::ReadFrameSet(const TPageSource& source, int& refreshDelay, std::string& refreshURL) {
+    TParseCallbacks cb;
+    cb.Sender = this;
+    cb.Include = OnInclude;
+    cb.Sound = OnSoundRequest;
+    cb.Script = OnScript;
+    cb.Meta = [&](TObject*, const std::string& h, const std::string& n, const std::string& c) {
+        if (OnMeta) OnMeta(this, h, n, c);
+        ParseRefresh(h, c, refreshDelay, refreshURL);
+    };
+    return ParseFrameSetDocument(source, cb);
 }
 
 bool TFrameViewer::RequestDocument(const std::string& name, TPageSource& source, std::string& fileName) {

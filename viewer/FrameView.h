@@ -294,6 +294,9 @@ private:
     // A new frame set in place of the current one.
     TFrameSet* NewFrameSet();
     void SwapIn(TFrameSet* set);
+    // Reads a frame-set document with the viewer's events; a META refresh it asks for is
+    // returned (delay 0: none).
+    TFrameSetDocument ReadFrameSet(const TPageSource& source, int& refreshDelay, std::string& refreshURL);
     // Reads a document through the request events: false when none served it.
     bool RequestDocument(const std::string& name, TPageSource& source, std::string& fileName);
 
