@@ -103,6 +103,11 @@ public:
     // window's Edit menu has it).
     void SpellButtonClick();
     void HTMLTidy1Click();
+    // Help > Contents, Index and Search for Help on: the help window; Tools > Document Tree.
+    void Contents1Click();
+    void Index1Click();
+    void SearchforHelpon1Click();
+    void DocumentTree1Click();
 
     // --- documents --------------------------------------------------------------------------
     void FileNewItemClick();

@@ -1,5 +1,7 @@
 #include "Stuff.h"
 
+#include "HtmlEscape.h"
+
 #include <QDir>
 #include <QUrl>
 #include <cerrno>
@@ -83,20 +85,6 @@ bool ReadWhole(const std::string& name, std::string& out, int& err) {
     err = bad ? (errno ? errno : EIO) : 0;
     std::fclose(f);
     return !bad;
-}
-
-std::string HtmlEscape(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        switch (c) {
-        case '&': r += "&amp;"; break;
-        case '"': r += "&quot;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        default: r += c;
-        }
-    }
-    return r;
 }
 
 // Position of Find in Line from From (letter case per MatchCase; npos when absent).

@@ -811,33 +811,26 @@ void THtmlParser::DoPre() {
 
 void THtmlParser::DoFormControl() {
     SectionNeeded();
-    TFormControlObj* ctl;
-    if (Sy == SelectSy)
-        ctl = Master.LiveControls.Add(std::make_unique<TSelectFormControlObj>(&Master, Section->Len(), Attributes));
-    else if (Sy == TextAreaSy)
-        ctl = Master.LiveControls.Add(std::make_unique<TTextAreaFormControlObj>(&Master, Section->Len(), Attributes));
-    else
-        ctl = Master.LiveControls.Add(std::make_unique<TFormControlObj>(&Master, Section->Len(), InputSy, Attributes));
-    ctl->Form = CurrentForm;
-    if (CurrentForm) CurrentForm->Controls.push_back(ctl);
-    if (ctl->IsImage()) {
+    TFormControlObj* ctl =
+        Master.LiveControls.Add(MakeFormControl(&Master, CurrentForm, Section->Len(), Sy, Attributes));
+    if (dynamic_cast<TImageFormControlObj*>(ctl)) {
         Section->AppendImage(Attributes)->MyFormControl = ctl;
     } else {
         Section->AppendControl(ctl);
     }
     if (Sy == SelectSy)
-        ReadSelectOptions(static_cast<TSelectFormControlObj*>(ctl));
+        ReadSelectOptions(static_cast<TListBoxFormControlObj*>(ctl));
     else if (Sy == TextAreaSy)
         ReadTextArea(static_cast<TTextAreaFormControlObj*>(ctl));
 }
 
-void THtmlParser::ReadSelectOptions(TSelectFormControlObj* sel) {
+void THtmlParser::ReadSelectOptions(TListBoxFormControlObj* sel) {
     bool inOption = false, selected = false;
     std::string text, value;
     auto finish = [&] {
         if (!inOption) return;
         const std::string t = Trim(text);
-        if (!t.empty()) sel->AddOption(t, selected, value);
+        if (!t.empty()) sel->AddOption(t, value, selected);
         inOption = false;
     };
     NextSymbol();
@@ -955,4 +948,130 @@ void ParseTextStrings(TSectionList& list, TNameList* names, const TStringList& s
     THtmlParser p(list, names, TParseCallbacks());
     p.SetSourceStrings(strings);
     p.ParseText();
+}
+
+// ---- frame-set documents ---------------------------------------------------------------------
+
+void TPageSource::Apply(THtmlReader& reader) const {
+    switch (Kind) {
+    case THtmlReader::skFile: reader.SetSourceFile(FileName); break;
+    case THtmlReader::skStrings: reader.SetSourceStrings(*Strings); break;
+    case THtmlReader::skStream: reader.SetSourceStream(*Stream); break;
+    default: reader.SetSourceBuffer(Buffer, Length); break;
+    }
+}
+
+bool IsFrameSetDocument(const TPageSource& source, const TIncludeType& include) {
+    try {
+        THtmlReader reader;
+        reader.IncludeEvent = include;
+        source.Apply(reader);
+        return reader.IsFrameSetDocument();
+    } catch (...) {
+        return false;
+    }
+}
+
+TFrameSetDocument ParseFrameSetDocument(const TPageSource& source, const TParseCallbacks& cb) {
+    TSectionList scratch;
+    THtmlParser p(scratch, nullptr, cb);
+    source.Apply(p);
+    TFrameSetDocument doc;
+    p.ParseFrameSet(doc);
+    return doc;
+}
+
+void THtmlParser::SkipNoFrames() {
+    while (Sy != NoFramesEndSy && Sy != EofSy) NextSymbol();
+}
+
+void THtmlParser::ReadFrameSet(TFrameSetNode& set) {
+    if (const TAttribute* a = Attributes.Find(RowsAttrSy)) {
+        set.HasRows = true;
+        set.RowsSpec = a->Name;
+    }
+    if (const TAttribute* a = Attributes.Find(ColsAttrSy)) {
+        set.HasCols = true;
+        set.ColsSpec = a->Name;
+    }
+    if (const TAttribute* a = Attributes.Find(BorderAttrSy)) {
+        set.HasBorder = true;
+        set.Border = a->Value;
+    }
+    if (const TAttribute* a = Attributes.Find(FrameBorderAttrSy)) {
+        set.HasFrameBorder = true;
+        set.FrameBorder = a->Value;
+    }
+    NextSymbol();
+    while (Sy != FrameSetEndSy && Sy != EofSy) {
+        switch (Sy) {
+        case FrameSetSy: {
+            auto child = std::make_unique<TFrameSetNode>();
+            ReadFrameSet(*child);
+            set.Children.push_back(std::move(child));
+            break;
+        }
+        case FrameSy: {
+            auto f = std::make_unique<TFrameSetNode>();
+            f->IsFrame = true;
+            for (const auto& a : Attributes) {
+                switch (a->Which) {
+                case MarginWidthAttrSy: f->MarginWidth = a->Value; break;
+                case MarginHeightAttrSy: f->MarginHeight = a->Value; break;
+                case ScrollingAttrSy: f->NoScroll = SameText(a->Name, "NO"); break;
+                case NameAttrSy: f->Name = a->Name; break;
+                case NoResizeAttrSy: f->NoResize = true; break;
+                case SrcAttrSy: f->Src = Trim(a->Name); break;
+                default: break;
+                }
+            }
+            set.Children.push_back(std::move(f));
+            break;
+        }
+        case NoFramesSy: SkipNoFrames(); break;
+        case ScriptSy: ReadScript(&ScriptEvent); break;
+        default: break;
+        }
+        NextSymbol();
+    }
+}
+
+void THtmlParser::ParseFrameSet(TFrameSetDocument& doc) {
+    Start();
+    NextSymbol();
+    for (;;) {
+        switch (Sy) {
+        case EofSy:
+            return;
+        case FrameSetSy:
+            if (!doc.IsFrameSet) {
+                ReadFrameSet(doc.Root);
+            } else {
+                auto extra = std::make_unique<TFrameSetNode>();
+                ReadFrameSet(*extra);
+                doc.Root.Children.push_back(std::move(extra));
+            }
+            doc.IsFrameSet = true;
+            NextSymbol();
+            break;
+        case TitleSy: case BaseSy: case BgSoundSy: case MetaSy:
+            DoHeadElement();
+            doc.Result = Result;
+            break;
+        case NoFramesSy:
+            SkipNoFrames();
+            NextSymbol();
+            break;
+        case ScriptSy:
+            ReadScript(&ScriptEvent);
+            NextSymbol();
+            break;
+        case BodySy: case PSy: case HSy: case HRSy: case OLSy: case ULSy: case DirSy: case MenuSy: case DLSy:
+        case AddressSy: case BlockQuoteSy: case PreSy: case ImageSy: case TableSy: case FormSy:
+            return;
+        default:
+            NextSymbol();
+            break;
+        }
+    }
 }

@@ -13,7 +13,7 @@
 #include "HtmlReader.h"
 #include "PageSubs.h"
 
-class TSelectFormControlObj;
+class TListBoxFormControlObj;
 class TTextAreaFormControlObj;
 class ThtmlTable;
 
@@ -46,6 +46,47 @@ TParseResult ParseHtmlStream(TSectionList& list, TNameList* names, TStream& stre
 void ParseTextFile(TSectionList& list, TNameList* names, const std::string& fileName);
 void ParseTextStrings(TSectionList& list, TNameList* names, const TStringList& strings);
 
+// ---- frame-set documents ----
+
+// Where a document's text comes from, for the readers that need to read it twice.
+struct TPageSource {
+    int Kind = THtmlReader::skBuffer;
+    std::string FileName;
+    const char* Buffer = nullptr;
+    int Length = 0;
+    const TStringList* Strings = nullptr;
+    TStream* Stream = nullptr;
+    void Apply(THtmlReader& reader) const;
+};
+
+// A FRAMESET (IsFrame false) or a FRAME of a frame-set document, with the attributes the frame
+// viewer builds its panes from.
+struct TFrameSetNode {
+    bool IsFrame = false;
+    // FRAMESET
+    std::string RowsSpec, ColsSpec;
+    bool HasRows = false, HasCols = false;
+    bool HasBorder = false, HasFrameBorder = false;
+    int Border = 0, FrameBorder = 0;
+    std::vector<std::unique_ptr<TFrameSetNode>> Children;
+    // FRAME
+    std::string Name, Src;
+    int MarginWidth = 10, MarginHeight = 5;
+    bool NoScroll = false, NoResize = false;
+};
+
+struct TFrameSetDocument {
+    bool IsFrameSet = false;   // a FRAMESET was read
+    TFrameSetNode Root;        // the first FRAMESET (a later one at the top level adds to it)
+    TParseResult Result;       // title, base and base target
+};
+
+// Whether a FRAMESET tag comes before any body content; never raises.
+bool IsFrameSetDocument(const TPageSource& source, const TIncludeType& include = TIncludeType());
+// Reads the frame sets, the head elements (META, BGSOUND through cb) and scripts of a frame-set
+// document; stops at body content. Reader failures reach the caller.
+TFrameSetDocument ParseFrameSetDocument(const TPageSource& source, const TParseCallbacks& cb);
+
 class THtmlParser : public THtmlReader {
 public:
     using TSymbSet = std::bitset<SymbolCount>;
@@ -56,6 +97,7 @@ public:
     // The source must be set. Reads the whole document.
     void ParseHtml();
     void ParseText();
+    void ParseFrameSet(TFrameSetDocument& doc);
 
     TParseResult Result;
 
@@ -105,9 +147,11 @@ private:
     void DoFont();
     void DoBigSmall();
     void DoFormControl();
-    void ReadSelectOptions(TSelectFormControlObj* sel);
+    void ReadSelectOptions(TListBoxFormControlObj* sel);
     void ReadTextArea(TTextAreaFormControlObj* ta);
     void ReadMap();
     void DoHeadElement();
     void Finish();
+    void ReadFrameSet(TFrameSetNode& set);
+    void SkipNoFrames();
 };

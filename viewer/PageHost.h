@@ -46,10 +46,23 @@ public:
     virtual void InvalidateAll() {}
 
     // ---- live controls ----
+    // Whether the host gives form controls windows of their own; without, the document paints
+    // them (TFormControlObj::Draw).
+    virtual bool ShowsControls() const { return false; }
     // A form control is painted at rect (surface coordinates) in this paint.
     virtual void ShowControl(TFormControlObj& control, const TRect& rect);
     // The page scrolled: every control is hidden until it is painted again.
     virtual void HideControls() {}
+    // The document changed the control's state (a reset, a radio button unchecked): its window
+    // shows the new state.
+    virtual void ControlChanged(TFormControlObj&) {}
+    // The control object goes away; its window goes with it.
+    virtual void ControlRemoved(TFormControlObj&) {}
+    // A control's window took the focus (the host scrolls it into view) or lost it.
+    virtual void ControlEntered(TFormControlObj&) {}
+    virtual void ControlExited(TFormControlObj&) {}
+    // A button, check box or radio button was clicked; onClick is its ONCLICK text.
+    virtual void ObjectClick(TFormControlObj&, const std::string&) {}
 };
 
 // The host of a document that has none of its own.

@@ -307,68 +307,6 @@ bool PtInObject(const TImageObjList& list, int X, int Y, TImageObj*& obj, int& I
     return true;
 }
 
-// ---- form controls ------------------------------------------------------------------------
-
-TFormControlObj::TFormControlObj(TSectionList* master, int pos, TSymb kind, const TAttributeList& attrs)
-    : Master(master), Pos(pos), Kind(kind) {
-    int size = 20;
-    for (const auto& a : attrs) {
-        switch (a->Which) {
-        case TypeAttrSy: Type = LowerCase(a->Name); break;
-        case NameAttrSy: Name = a->Name; break;
-        case ValueAttrSy: Value = a->Name; break;
-        case SizeAttrSy: if (a->Value > 0) size = std::min(a->Value, 200); break;
-        default: break;
-        }
-    }
-    if (kind == InputSy && Type.empty()) Type = "text";
-    // The place a control takes until controls are built.
-    if (kind != InputSy) {
-        Width = 120;
-        Height = 22;
-    } else if (Type == "checkbox" || Type == "radio") {
-        Width = Height = 13;
-    } else if (Type == "submit" || Type == "reset" || Type == "button") {
-        Width = 75;
-        Height = 25;
-    } else {
-        Width = size * 7 + 8;
-        Height = 22;
-    }
-}
-
-TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList* master, int pos, const TAttributeList& attrs)
-    : TFormControlObj(master, pos, TextAreaSy, attrs) {
-    if (const TAttribute* a = attrs.Find(RowsAttrSy)) Rows = std::clamp(a->Value, 1, 200);
-    if (const TAttribute* a = attrs.Find(ColsAttrSy)) Cols = std::clamp(a->Value, 1, 500);
-    Width = Cols * 7 + 24;
-    Height = Rows * 16 + 8;
-}
-
-TSelectFormControlObj::TSelectFormControlObj(TSectionList* master, int pos, const TAttributeList& attrs)
-    : TFormControlObj(master, pos, SelectSy, attrs) {}
-
-void TSelectFormControlObj::ResetToValue() {
-    SelectedIndex = Options.empty() ? -1 : 0;
-    for (size_t i = 0; i < Options.size(); ++i)
-        if (Options[i].Selected) {
-            SelectedIndex = static_cast<int>(i);
-            break;
-        }
-}
-
-ThtmlForm::ThtmlForm(TSectionList* master, const TAttributeList& attrs) : Master(master) {
-    for (const auto& a : attrs) {
-        switch (a->Which) {
-        case MethodAttrSy: Method = UpperCase(a->Name); break;
-        case ActionAttrSy: Action = a->Name; break;
-        case TargetAttrSy: Target = a->Name; break;
-        case EncTypeAttrSy: EncType = a->Name; break;
-        default: break;
-        }
-    }
-}
-
 // ---- tables -------------------------------------------------------------------------------
 
 static int AlignOf(const std::string& v, int def) {

@@ -1,6 +1,5 @@
 #pragma once
 // Inline images, form controls and tables: their attributes, layout, painting and hit tests.
-// Form controls take up their place and draw nothing yet.
 
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include <QRegion>
 
+#include "PageForms.h"
 #include "PageSubs.h"
 #include "platform/SysUtils.h"
 
@@ -82,58 +82,6 @@ int GetImageCountAt(const TImageObjList& list, int pos);
 bool PtInImage(const TImageObjList& list, int X, int Y, int& IX, int& IY, int& pos, bool& isMap, bool& mapFound,
                TMapItem*& mapItem, TFormControlObj*& imageControl);
 bool PtInObject(const TImageObjList& list, int X, int Y, TImageObj*& obj, int& IX, int& IY);
-
-// A form control at one character position (marker 2), or a hidden one without a place.
-class TFormControlObj {
-public:
-    TFormControlObj(TSectionList* master, int pos, TSymb kind, const TAttributeList& attrs);
-    virtual ~TFormControlObj() = default;
-
-    TSectionList* Master;
-    int Pos;
-    TSymb Kind;              // InputSy, SelectSy or TextAreaSy
-    std::string Type;        // INPUT TYPE, lower case ("text" when absent)
-    std::string Name, Value;
-    ThtmlForm* Form = nullptr;
-    int Width = 0, Height = 0;
-    bool ShowIt = false;
-
-    bool Hidden() const { return Kind == InputSy && Type == "hidden"; }
-    bool IsImage() const { return Kind == InputSy && Type == "image"; }
-};
-
-class TTextAreaFormControlObj : public TFormControlObj {
-public:
-    TTextAreaFormControlObj(TSectionList* master, int pos, const TAttributeList& attrs);
-    std::vector<std::string> TheText;   // the initial lines
-    std::vector<std::string> Lines;     // the current lines
-    int Rows = 2, Cols = 20;
-    void AddStr(const std::string& s) { TheText.push_back(s); }
-    void ResetToValue() { Lines = TheText; }
-};
-
-class TSelectFormControlObj : public TFormControlObj {
-public:
-    TSelectFormControlObj(TSectionList* master, int pos, const TAttributeList& attrs);
-    struct TOption {
-        std::string Text, Value;
-        bool Selected = false;
-    };
-    std::vector<TOption> Options;
-    int SelectedIndex = -1;
-    void AddOption(const std::string& text, bool selected, const std::string& value) {
-        Options.push_back(TOption{text, value, selected});
-    }
-    void ResetToValue();
-};
-
-class ThtmlForm {
-public:
-    ThtmlForm(TSectionList* master, const TAttributeList& attrs);
-    TSectionList* Master;
-    std::string Method = "GET", Action, Target, EncType;
-    std::vector<TFormControlObj*> Controls;
-};
 
 // One table cell: its content and attributes. A placeholder (ColSpan 0) stands in the grid
 // where a spanning cell reaches over a column or row.

@@ -345,6 +345,7 @@ void TSectionList::SetScrollY(int Y) {
 
 int TSectionList::DoLogic(TTextMeasurer& m, int Y, int width, int& scrollWidth, int& curs) {
     ++LayoutPass;
+    for (const auto& form : Forms) form->SetSizes(m);
     const int h = TCell::DoLogic(m, Y, width, scrollWidth, curs);
     RestartAnimations();
     return h;
@@ -483,7 +484,7 @@ TImageObj* TSection::AppendImage(const TAttributeList& attrs) {
 }
 
 void TSection::AppendControl(TFormControlObj* control) {
-    if (!control || control->Hidden()) return;
+    if (!control || !control->HasWindow()) return;
     control->Pos = Len();
     Controls.push_back(control);
     Text.push_back(ControlMarker);
@@ -700,7 +701,10 @@ int TSection::DrawLogic(TTextMeasurer& m, int Y, IndentManager& indents, int& ma
                 h = img->ImageHeight;
                 align = img->VAlign;
             } else if (c == ControlMarker) {
-                if (const TFormControlObj* ctl = FindControl(k)) h = ctl->Height;
+                if (const TFormControlObj* ctl = FindControl(k)) {
+                    h = ctl->Height;
+                    align = ctl->FormAlign == 1 ? 1 : 2;
+                }
             }
             if (h < 0) continue;
             if (align == 0) {
@@ -864,9 +868,11 @@ void TSection::Dump(std::string& out, int depth, bool layout) const {
         if (c->Kind == InputSy) out += " type=" + c->Type;
         if (auto* ta = dynamic_cast<const TTextAreaFormControlObj*>(c))
             for (const auto& line : ta->TheText) out += " " + Quoted(line);
-        if (auto* sel = dynamic_cast<const TSelectFormControlObj*>(c))
-            for (const auto& o : sel->Options)
-                out += " " + Quoted(o.Text) + (o.Value.empty() ? "" : "=" + o.Value) + (o.Selected ? "*" : "");
+        if (auto* sel = dynamic_cast<const TListBoxFormControlObj*>(c))
+            for (size_t i = 0; i < sel->TheOptions.size(); ++i) {
+                const TOptionObj& o = sel->OptionObjs[i];
+                out += " " + Quoted(sel->TheOptions[i]) + (o.Value.empty() ? "" : "=" + o.Value) + (o.Selected ? "*" : "");
+            }
         if (layout) out += Fmt(" w=%d h=%d", c->Width, c->Height);
         out += '\n';
     }
@@ -1012,11 +1018,14 @@ void TSection::DrawRuns(TCanvas& canvas, LineRec& L, IndentManager& indents, int
         }
         if (c == ControlMarker) {
             if (TFormControlObj* ctl = FindControl(p)) {
-                // Until the controls have windows of their own, their frame stands in their place.
-                const int top = Y - ctl->Height - scrollY;
-                FormControlRect(canvas, x, top, x + ctl->Width, top + ctl->Height, false);
+                // Bottom-aligned on the baseline, or centred on the line's text.
+                const int top = ctl->FormAlign == 1 ? Y - L.LineHt + (L.LineHt - ctl->Height) / 2 - scrollY
+                                                    : Y - ctl->Height - scrollY;
                 ctl->ShowIt = true;
-                Owner->Host()->ShowControl(*ctl, TRect{x, top, x + ctl->Width, top + ctl->Height});
+                if (Owner->Printing || !Owner->Host()->ShowsControls())
+                    ctl->Draw(canvas, x, top);
+                else
+                    Owner->Host()->ShowControl(*ctl, TRect{x, top, x + ctl->Width, top + ctl->Height});
                 x += ctl->Width;
             }
             atLineStart = false;
@@ -1156,6 +1165,10 @@ bool TSection::GetURL(TTextMeasurer& m, int X, int Y, TUrlTarget& urlTarg, TForm
         if (PtInImage(Images, X, Y + Top, IX, IY, pos, isMap, mapFound, map, imageControl)) {
             if (imageControl) {
                 formControl = imageControl;
+                if (auto* image = dynamic_cast<TImageFormControlObj*>(imageControl)) {
+                    image->XTmp = IX;
+                    image->YTmp = IY;
+                }
                 return true;
             }
             if (mapFound) return map->GetURL(IX, IY, urlTarg);

@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <exception>
 
+#include "PageControls.h"
+#include "PageForms.h"
 #include "PageImages.h"
 #include "PageObjects.h"
 #include "PagePaths.h"
@@ -67,6 +70,37 @@ public:
     void InvalidateAll() override {
         if (V.FPaintPanel) V.FPaintPanel->update();
     }
+    bool ShowsControls() const override { return V.FControls != nullptr; }
+    void ShowControl(TFormControlObj& control, const TRect& rect) override {
+        if (V.FControls) V.FControls->Show(control, rect);
+    }
+    void HideControls() override {
+        if (V.FControls) V.FControls->HideAll();
+    }
+    void ControlChanged(TFormControlObj& control) override {
+        if (V.FControls) V.FControls->Changed(control);
+    }
+    void ControlRemoved(TFormControlObj& control) override {
+        if (V.FControls) V.FControls->Removed(control);
+    }
+    void ControlEntered(TFormControlObj& control) override {
+        if (V.FControls) V.FControls->Entered(control);
+    }
+    void ControlExited(TFormControlObj& control) override {
+        if (V.FControls) V.FControls->Exited(control);
+    }
+    void ObjectClick(TFormControlObj& control, const std::string& onClick) override {
+        if (!V.OnObjectClick) return;
+        // After the control's own click work (a reset, a submit); a control gone by then is
+        // passed as null.
+        QPointer<QWidget> window = V.FControls ? V.FControls->FindWindow(control) : nullptr;
+        TFormControlObj* obj = &control;
+        PostToUiThread(
+            [this, window, obj, onClick] {
+                if (V.OnObjectClick) V.OnObjectClick(&V, window ? obj : nullptr, onClick);
+            },
+            &V);
+    }
 
 private:
     TPageViewer& V;
@@ -113,6 +147,7 @@ void TPaintPanel::paintEvent(QPaintEvent* e) {
     if (image.isNull()) return;   // no memory for the off-screen picture: nothing drawn
     QPainter p(this);
     p.drawImage(clip.topLeft(), image);
+    if (Viewer->FControls) Viewer->FControls->AfterPaint();
 }
 
 void TPaintPanel::mousePressEvent(QMouseEvent* e) {
@@ -145,6 +180,14 @@ TPageViewer::TPageViewer(QWidget* parent)
     RegisterViewerCursors();
     FPaintPanel = new TPaintPanel(this);
     setViewport(FPaintPanel);
+    FControls = new TPageControls(FPaintPanel, FDocument.List);
+    FControls->OnEnter = [this](TFormControlObj&, const QRect& r) {
+        // The control that takes the focus is scrolled into view.
+        if (r.top() < 0 && r.top() > -400)
+            ScrollTo(Position() + r.top());
+        else if (r.bottom() >= PanelHeight() && r.top() >= 0)
+            ScrollTo(Position() + r.bottom() + 1 - PanelHeight());
+    };
     resize(150, 150);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,6 +273,8 @@ void TPageViewer::AfterLoad(const TParseResult& r) {
     FBaseTarget = r.BaseTarget;
     FDocument.List.GetBackgroundImage();
     DoLayout();
+    FControls->CreateAll();
+    FControls->HideAll();
 }
 
 void TPageViewer::LoadFile(const std::string& FileName, uint8_t Kind) {
@@ -677,8 +722,9 @@ void TPageViewer::SetHScroll(int x) {
 
 void TPageViewer::scrollContentsBy(int dx, int dy) {
     FDocument.List.SetScrollY(verticalScrollBar()->value());
-    // One line moves what is on the screen and paints only the uncovered strip.
-    if (dx == 0 && std::abs(dy) == VSmallChange)
+    // One line moves what is on the screen and paints only the uncovered strip; with form
+    // controls the whole is painted, as that places them.
+    if (dx == 0 && std::abs(dy) == VSmallChange && FControls->Empty())
         FPaintPanel->scroll(0, dy);
     else
         FPaintPanel->update();
@@ -896,7 +942,11 @@ void TPageViewer::HTMLMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shif
     TUrlTarget link;
     TFormControlObj* control = nullptr;
     if (!FDocument.LinkAt(FMeasurer, X, docY, link, control)) return;
-    if (control) return;   // a form control's own click action belongs to the control
+    if (control) {
+        // An image input submits its form with the point; other controls act on their own.
+        if (auto* image = dynamic_cast<TImageFormControlObj*>(control)) image->ImageClick();
+        return;
+    }
     FURL = link.URL;
     FTarget = link.Target;
     FHotSpotClickPending = true;

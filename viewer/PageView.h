@@ -29,6 +29,7 @@
 class TPageViewer;
 class TImageObj;
 class TFormControlObj;
+class TPageControls;
 
 // A file that a load cannot find: "Can't locate file: " and the name.
 class EInOutError : public Exception {
@@ -281,6 +282,7 @@ private:
 
     TQtTextMeasurer FMeasurer;
     TPaintPanel* FPaintPanel = nullptr;   // set in the constructor's body
+    TPageControls* FControls = nullptr;   // the windows of the form controls (a child of the panel)
     std::unique_ptr<THost> FHost;         // before the document, which refers to it
     TPageDocument FDocument;
     TGetBitmapEvent FOnBitmapRequest;

@@ -1,5 +1,7 @@
 #include "TestCanvas.h"
 
+#include "PageForms.h"
+
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
@@ -85,3 +87,6 @@ void TRecordingPageHost::Invalidate(const TRect& rect) { Calls.push_back("Invali
 void TRecordingPageHost::InvalidateAll() { Calls.push_back("InvalidateAll"); }
 void TRecordingPageHost::ShowControl(TFormControlObj&, const TRect& rect) { Calls.push_back("ShowControl " + R(rect)); }
 void TRecordingPageHost::HideControls() { Calls.push_back("HideControls"); }
+void TRecordingPageHost::ObjectClick(TFormControlObj& control, const std::string& onClick) {
+    Calls.push_back("ObjectClick " + control.Name + " \"" + onClick + "\"");
+}

@@ -64,6 +64,10 @@ public:
                     const std::string& method, std::unique_ptr<TStringList> results) override;
     void Invalidate(const TRect& rect) override;
     void InvalidateAll() override;
+    // Whether the controls count as windows of the host (ShowControl) or are painted.
+    bool LiveControls = true;
+    bool ShowsControls() const override { return LiveControls; }
     void ShowControl(TFormControlObj& control, const TRect& rect) override;
     void HideControls() override;
+    void ObjectClick(TFormControlObj& control, const std::string& onClick) override;
 };

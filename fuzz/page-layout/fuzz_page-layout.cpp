@@ -7,6 +7,7 @@
 
 #include "HtmlFuzzOptions.h"
 #include "viewer/PageDocument.h"
+#include "viewer/PageForms.h"
 #include "viewer/PageObjects.h"
 #include "viewer/TestCanvas.h"
 
@@ -43,6 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 doc.ImageAt(x, y, ix, iy);
                 doc.PositionAt(m, x, y);
             }
+    }
+    // Every form submits and resets (the default host takes the values and drops them).
+    for (const auto& form : doc.List.Forms) {
+        form->SubmitTheForm("x=y");
+        form->ResetControls();
+    }
+    for (const auto& control : doc.List.LiveControls) {
+        std::string text;
+        for (int i = 0; i < 100000 && control->GetSubmission(i, text); ++i) {
+        }
     }
     doc.List.FindString(0, "a", false);
     doc.List.SelStart = 0;

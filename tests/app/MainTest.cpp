@@ -332,15 +332,16 @@ TEST_F(MainForm, MenusCarryTheirItemsCaptionsAndShortcuts) {
 
 TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
     TMainForm& f = Start();
-    for (const char* name : {"FileSaveItem", "Font1", "Contents1", "ImageTool1", "TestHTMLDocument1", "Tools2",
+    for (const char* name : {"FileSaveItem", "Font1", "ImageTool1", "TestHTMLDocument1", "Tools2",
                              "FileSearch1", "PageBuilder1", "CustomButtons1", "CustomSpeedBar", "WindowCascadeItem",
                              "FileCloseItem", "OpenURL1", "Realtimepreview1"})
         EXPECT_FALSE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"SaveBtn", "DocPropButton", "BoldButton", "HTMLElementButton"})
         EXPECT_FALSE(f.Button(QString::fromLatin1(name))->Enabled()) << name;
     EXPECT_TRUE(f.Button(QStringLiteral("PrefsButton"))->Enabled());
-    for (const char* name : {"FileExitItem", "TipOftheDay1", "HelpAboutItem", "DocumentManager1", "TabbedWindows1",
-                             "StandardSpeedBar", "CommonSpeedBar", "FileOpenItem", "FileNewItem", "Preferences1"})
+    for (const char* name : {"FileExitItem", "TipOftheDay1", "HelpAboutItem", "Contents1", "DocumentManager1",
+                             "TabbedWindows1", "StandardSpeedBar", "CommonSpeedBar", "FileOpenItem", "FileNewItem",
+                             "Preferences1"})
         EXPECT_TRUE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
     for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert, TMainService::BrowserPreview,
                            TMainService::Help})
