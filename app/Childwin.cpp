@@ -78,47 +78,10 @@ void TMDIChild::CreateComponents() {
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);
     Editor->viewport()->setMouseTracking(true);
-    CreateEditMenu();
+    CreateCommands();
 }
 
-void TMDIChild::CreateEditMenu() {
-    FEditMenu = new QMenu(QStringLiteral("&Edit"), this);
-    FEditMenu->setObjectName(QStringLiteral("EditMenu"));
-    struct Entry {
-        const char* name;
-        const char* caption;
-        void (TMDIChild::*handler)();
-        const char* shortcut;
-        bool visible;
-    };
-    // The editor's key tables carry the usual editing keys; the items show them and run the
-    // same commands from the menu. Refresh has its own key.
-    static const Entry entries[] = {
-        {"Undo1", "&Undo\tCtrl+Z", &TMDIChild::Undo1Click, nullptr, true},
-        {"Redo1", "&Redo", &TMDIChild::Redo1Click, nullptr, true},
-        {"Cut1", "Cu&t\tCtrl+X", &TMDIChild::Cut1Click, nullptr, true},
-        {"Copy1", "&Copy\tCtrl+C", &TMDIChild::Copy1Click, nullptr, true},
-        {"Paste1", "&Paste\tCtrl+V", &TMDIChild::Paste1Click, nullptr, true},
-        {"Delete1", "&Delete", &TMDIChild::Delete1Click, nullptr, true},
-        {"SelectAll1", "Select &All", &TMDIChild::SelectAll1Click, nullptr, true},
-        {"Refresh1", "Refresh", &TMDIChild::Refresh1Click, "F5", true},
-    };
-    for (const Entry& e : entries) {
-        auto* a = new QAction(Q(e.caption), this);
-        a->setObjectName(Q(e.name));
-        if (e.shortcut) {
-            a->setShortcut(QKeySequence(Q(e.shortcut)));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        auto handler = e.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        FEditMenu->addAction(a);
-        if (std::string_view(e.name) == "Redo1" || std::string_view(e.name) == "SelectAll1") FEditMenu->addSeparator();
-    }
-}
-
-QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TMDIChild::Item(const QString& name) const { return FCommands.Item(name); }
 
 std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
@@ -171,6 +134,7 @@ void TMDIChild::FormCreate() {
         KitSplitter1->setVisible(false);
     }
     if (setup) Editor->SetTabSize(static_cast<uint8_t>(std::clamp(setup->TabSpace(), 1, 255)));
+    for (const char* hidden : {"Menu1", "Directory1", "Plaintext1"}) Item(QLatin1String(hidden))->setVisible(false);
     PopupLine = PopupCol = 1;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "Commands.h"
 #include "engine/editor/htmledit.h"
 
 class QMenu;
@@ -81,8 +82,11 @@ public:
     TKitSplitter* KitSplitter1 = nullptr;
     // The preview; null when the program has no renderer.
     TPreviewRenderer* PageViewer1() const { return FPreview.get(); }
-    // The Edit menu merged into the main window's menu bar while this window is active.
-    QMenu* EditMenu() const { return FEditMenu; }
+    // The menus (Edit, Structure, List, Link, Entity, Style) merged into the main window's
+    // menu bar while this window is active; their items are found by name.
+    const std::vector<QMenu*>& Menus() const { return FCommands.TopMenus(); }
+    QMenu* EditMenu() const { return FCommands.Menu(QStringLiteral("EditMenu")); }
+    QMenu* Menu(const QString& name) const { return FCommands.Menu(name); }
     QAction* Item(const QString& name) const;
 
     // --- state --------------------------------------------------------------------------
@@ -149,11 +153,52 @@ public:
 
     // Insertion helpers: InsertText applies the tag case and refreshes the preview;
     // InsertPlain does neither; InsertTagPair wraps the selection or leaves the caret between.
+    // Texts of any length go in whole.
     void InsertText(const std::string& text);
+    // InsertText without the preview refresh (the style-sheet command, custom buttons).
+    void InsertTextBuf(const std::string& text);
     void InsertPlain(const std::string& text);
     void InsertTagPair(const std::string& open, const std::string& close);
     // Runs a fixed-text tag command: a pair through InsertTagPair, a text through InsertText.
     void RunTagCommand(const TTagCommand& command);
+
+    // --- markup commands ----------------------------------------------------------------
+    // Whether Shift is down as a command runs (the Shift variants); tests replace it.
+    static bool (*ShiftHeld)();
+    // Edit > Repeat Last Markup (Ctrl+Y): runs again, on this document, the markup command
+    // that ran last in any document.
+    void RepeatLastMarkup1Click();
+    void Bold1Click();
+    void Italic1Click();
+    void Paragraph1Click();
+    void HardRule1Click();
+    void Style11Click() { HeadingClick(1); }
+    void Style21Click() { HeadingClick(2); }
+    void Style31Click() { HeadingClick(3); }
+    void Style41Click() { HeadingClick(4); }
+    void Style51Click() { HeadingClick(5); }
+    void Style61Click() { HeadingClick(6); }
+    void UnorderedList1Click() { ListClick("UL"); }
+    void OrdererdList1Click() { ListClick("OL"); }
+    void Menu1Click() { ListClick("MENU"); }
+    void Directory1Click() { ListClick("DIR"); }
+    void DefinitionList1Click();
+    void StandardDocumentOutline1Click();
+    void EntitybyCharacterValue1Click();
+    void Anchor1Click();
+    void Base1Click();
+    void MailTo1Click();
+    void MakeLinkFromURL1Click();
+    void IsIndex1Click();
+    void Form2Click();
+    void Table1Click();
+    void Title1Click();
+    void Image1Click();
+    // The NAME values of the document's MAP elements, in order.
+    std::vector<std::string> MapNames();
+    // Selects the first element Name (its start tag to its end tag, searched from the start of
+    // the text, letter case ignored); false, selection unchanged, when there is none.
+    bool SelectElement(const std::string& Name);
 
     // --- live preview -------------------------------------------------------------------
     void RefreshPreview();
@@ -183,7 +228,12 @@ protected:
 
 private:
     void CreateComponents();
-    void CreateEditMenu();
+    void CreateCommands();
+    void RunCommand(size_t row);
+    // Runs the command of that name when this window has it and it is enabled.
+    bool RunIfPresent(const char* name);
+    void HeadingClick(int level);
+    void ListClick(const char* tag);
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).
@@ -195,7 +245,7 @@ private:
     TDocumentHost* FHost;
     QPointer<QObject> FHostObject;
     std::unique_ptr<TPreviewRenderer> FPreview;
-    QMenu* FEditMenu = nullptr;
+    TCommandSet FCommands;  // the menus and items of the command table
     std::string FCompanionFile;
     std::string FPreviewBuffer;
     bool FShownOnce = false;

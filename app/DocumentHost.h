@@ -43,4 +43,9 @@ public:
     virtual void DocumentSavedAs(const std::string& fileName) = 0;
     // The commands follow the document's state.
     virtual void UpdateMenuItems() = 0;
+
+    // The markup command that ran last in any document (its item's name; empty: none yet),
+    // which Repeat Last Markup runs again on the active document.
+    virtual void MarkupCommandRan(const std::string& name) = 0;
+    virtual std::string LastMarkupCommand() const = 0;
 };
