@@ -233,6 +233,7 @@ private:
     // Runs the command of that name when this window has it and it is enabled.
     bool RunIfPresent(const char* name);
     void HeadingClick(int level);
+    void StyleClick(const char* logical, const char* physical);
     void ListClick(const char* tag);
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);

@@ -250,21 +250,15 @@ void TMDIChild::RepeatLastMarkup1Click() {
 
 // --- styles, headings, paragraphs ---------------------------------------------------------------
 
-void TMDIChild::Bold1Click() {
+// The logical element when the setting UseLogicalStyles is on, else the physical one.
+void TMDIChild::StyleClick(const char* logical, const char* physical) {
     TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
-    if (setup && setup->UseLogicalStyles())
-        InsertTagPair("<STRONG>", "</STRONG>");
-    else
-        InsertTagPair("<B>", "</B>");
+    const std::string e = setup && setup->UseLogicalStyles() ? logical : physical;
+    InsertTagPair("<" + e + ">", "</" + e + ">");
 }
 
-void TMDIChild::Italic1Click() {
-    TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
-    if (setup && setup->UseLogicalStyles())
-        InsertTagPair("<EM>", "</EM>");
-    else
-        InsertTagPair("<I>", "</I>");
-}
+void TMDIChild::Bold1Click() { StyleClick("STRONG", "B"); }
+void TMDIChild::Italic1Click() { StyleClick("EM", "I"); }
 
 // The Shift variants run the element dialogs' commands when this build has them; without them
 // the plain markup goes in.
