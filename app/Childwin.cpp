@@ -75,13 +75,18 @@ void TMDIChild::CreateComponents() {
     SetAlign(Editor, alClient);
     KitSplitter1->SetControlSecond(Editor);
     Editor->OnShowStatus = [this](QObject*, int line, int col) { EditorShowStatus(line, col); };
+    Editor->OnUserCommand = [this](QObject*, uint16_t command) { UserCommandHandler(command); };
+    Editor->OnEdDblClk = [this](QObject*, bool& Default) { EditorEdDblClk(Default); };
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);
     Editor->viewport()->setMouseTracking(true);
     CreateCommands();
 }
 
-QAction* TMDIChild::Item(const QString& name) const { return FCommands.Item(name); }
+QAction* TMDIChild::Item(const QString& name) const {
+    if (QAction* a = FCommands.Item(name)) return a;
+    return findChild<QAction*>(name);  // items made at run time (the entity menus)
+}
 
 std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
@@ -134,6 +139,7 @@ void TMDIChild::FormCreate() {
         KitSplitter1->setVisible(false);
     }
     if (setup) Editor->SetTabSize(static_cast<uint8_t>(std::clamp(setup->TabSpace(), 1, 255)));
+    CreateEntityMenus();
     for (const char* hidden : {"Menu1", "Directory1", "Plaintext1"}) Item(QLatin1String(hidden))->setVisible(false);
     PopupLine = PopupCol = 1;
 }
@@ -233,6 +239,7 @@ bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
         Editor->MarkedLine = 0;
         Editor->viewport()->update();
     }
+    if (o == Editor && e->type() == QEvent::KeyPress && EditorKeyDown(static_cast<QKeyEvent*>(e))) return true;
     if (o == Editor) {
         if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
             EditorKeyUp();

@@ -20,6 +20,7 @@
 #include "engine/editor/htmledit.h"
 
 class QMenu;
+class QKeyEvent;
 class QAction;
 class QPrinter;
 class TKitSplitter;
@@ -27,6 +28,7 @@ class TDocumentHost;
 class TParaList;
 struct TFileDialogOptions;
 struct TTagCommand;
+struct TFindRequest;
 class TPreviewRenderer;
 
 // The editor of a document window: the HTML editor with a writer for UNIX line ends beside the
@@ -194,6 +196,41 @@ public:
     void Table1Click();
     void Title1Click();
     void Image1Click();
+    // --- search and replace ------------------------------------------------------------
+    // Options of the last search or replace: 2 backward, 4 match case, 8 from the start,
+    // 16 replace, 32 replace all, 64 whole word, 128 selection only.
+    uint8_t SearchOptions = 0;
+    // Edit > Find... and Edit > Replace...: the main window's replace dialog.
+    void Replace1Click();
+    // Edit > Find Next (F3): the last search again.
+    void FindNext1Click();
+    void FindDialog1Find(const TFindRequest& request);
+    void ReplaceDialog1Replace(const TFindRequest& request);
+
+    // --- conversions -------------------------------------------------------------------
+    void RemoveHTMLTags1Click();
+    void RemoveHTMLTag1Click();
+    void ConvertCharacterstoEntities1Click();
+    void ConvertEntitiestoCharacters1Click();
+    void AutoParagraphFormat1Click();
+
+    // --- editing aids --------------------------------------------------------------------
+    // Smart keys before the editor sees the key; true when the key was used up.
+    bool EditorKeyDown(QKeyEvent* e);
+    // A double click: the tag under it is edited by its element's command; Default stays true
+    // when the editor's own word selection is to go on.
+    void EditorEdDblClk(bool& Default);
+    // The QuickKeys: editor commands 256..281 insert the texts of A..Z.
+    void UserCommandHandler(uint16_t command);
+    void SelectTag1Click();
+    void Selecttextbetweentags1Click();
+    // Selects from the selection's start through the end tag that closes the table there;
+    // false when the start and end tags do not pair up.
+    bool SelectTable();
+    // The entity menus' items ("Entity233"): the character, or its entity unless the setting
+    // UseActualCharacters is on.
+    void EntityClick(unsigned char code);
+
     // The NAME values of the document's MAP elements, in order.
     std::vector<std::string> MapNames();
     // Selects the first element Name (its start tag to its end tag, searched from the start of
@@ -229,6 +266,7 @@ protected:
 private:
     void CreateComponents();
     void CreateCommands();
+    void CreateEntityMenus();
     void RunCommand(size_t row);
     // Runs the command of that name when this window has it and it is enabled.
     bool RunIfPresent(const char* name);

@@ -8,6 +8,7 @@
 #include "Childwin.h"
 #include "DocumentHost.h"
 #include "TagCommands.h"
+#include "TagText.h"
 #include "Testbox.h"
 #include "engine/Setup.h"
 #include "engine/SetupMgr.h"
@@ -47,6 +48,19 @@ const TDocumentRow kRows[] = {
     {Item, "Paste1", "&Paste\tCtrl+V", nullptr, "EditMenu", &TMDIChild::Paste1Click, N},
     {Item, "Delete1", "&Delete", nullptr, "EditMenu", &TMDIChild::Delete1Click, N},
     {Item, "SelectAll1", "Select &All", nullptr, "EditMenu", &TMDIChild::SelectAll1Click, N},
+    {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
+    {Item, "Find1", "&Find...", "Ctrl+F", "EditMenu", &TMDIChild::Replace1Click, N},
+    {Item, "Replace1", "&Replace...", nullptr, "EditMenu", &TMDIChild::Replace1Click, N},
+    {Item, "FindNext1", "Find &Next", "F3", "EditMenu", &TMDIChild::FindNext1Click, N},
+    {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
+    {Item, "SelectTag1", "Select Tag", "Ctrl+J", "EditMenu", &TMDIChild::SelectTag1Click, N},
+    {Item, "Selecttextbetweentags1", "Select text between tags", "Ctrl+W", "EditMenu", &TMDIChild::Selecttextbetweentags1Click, N},
+    {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
+    {Item, "RemoveHTMLTags1", "Re&move HTML Tags", "Ctrl+R", "EditMenu", &TMDIChild::RemoveHTMLTags1Click, N},
+    {Item, "RemoveHTMLTag1", "Remove HTML Tag...", nullptr, "EditMenu", &TMDIChild::RemoveHTMLTag1Click, R},
+    {Item, "ConvertCharacterstoEntities1", "Convert C&haracters to Entities...", nullptr, "EditMenu", &TMDIChild::ConvertCharacterstoEntities1Click, N},
+    {Item, "ConvertEntitiestoCharacters1", "Convert &Entities to Characters...", nullptr, "EditMenu", &TMDIChild::ConvertEntitiestoCharacters1Click, N},
+    {Item, "AutoParagraphFormat1", "&Auto Paragraph Format...", nullptr, "EditMenu", &TMDIChild::AutoParagraphFormat1Click, N},
     {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
     {Item, "RepeatLastMarkup1", "&Repeat Last Markup", "Ctrl+Y", "EditMenu", &TMDIChild::RepeatLastMarkup1Click, N},
     {Item, "Refresh1", "Refresh", "F5", "EditMenu", &TMDIChild::Refresh1Click, N},
@@ -131,6 +145,8 @@ const TDocumentRow kRows[] = {
     {Item, "Registered1", nullptr, nullptr, "EntityMenu", nullptr, R},
     {Item, "TradeMark1", nullptr, nullptr, "EntityMenu", nullptr, R},
     {Separator, nullptr, nullptr, nullptr, "EntityMenu", nullptr, N},
+    {Menu, "EntitySpecial1", "&Special Characters", nullptr, "EntityMenu", nullptr, N},
+    {Menu, "EntityForeign1", "&Foreign Characters", nullptr, "EntityMenu", nullptr, N},
     {Item, "EntitybyCharacterValue1", "&Entity by Character Value...", nullptr, "EntityMenu", &TMDIChild::EntitybyCharacterValue1Click, R},
     // --- Style
     {Menu, "StyleMenu", "St&yle", nullptr, "", nullptr, N},
@@ -177,38 +193,6 @@ bool ShiftFromKeyboard() { return (QGuiApplication::queryKeyboardModifiers() & Q
 bool IsTagOf(const std::string& text, const char* element) {
     return text.size() > 2 && text.front() == '<' && text.back() == '>' && GetTagName(text) == element;
 }
-
-// The document's text with one LF after each paragraph, and the way back from an offset in it
-// to a paragraph position.
-struct TDocumentText {
-    explicit TDocumentText(TParaList& store) {
-        for (TParaNode* n = store.Head(); n; n = n->Next) {
-            Starts.push_back(Text.size());
-            Text.append(n->View());
-            Text.push_back('\n');
-        }
-        Upper = AnsiUpperCase(Text);
-    }
-    TParaPos At(size_t offset) const {
-        const auto it = std::upper_bound(Starts.begin(), Starts.end(), offset);
-        const size_t para = static_cast<size_t>(it - Starts.begin());  // 1-based
-        return TParaPos{static_cast<int32_t>(para), static_cast<int32_t>(offset - Starts[para - 1] + 1)};
-    }
-    // The next start tag of Element (upper case) at or after From: "<" + Element followed by
-    // a blank, a line break or ">".
-    size_t FindStartTag(const std::string& element, size_t from) const {
-        const std::string lead = "<" + element;
-        for (size_t at = Upper.find(lead, from); at != std::string::npos; at = Upper.find(lead, at + 1)) {
-            const size_t after = at + lead.size();
-            if (after < Upper.size() && (Upper[after] == '>' || Upper[after] == ' ' || Upper[after] == '\t' ||
-                                         Upper[after] == '\n' || Upper[after] == '\r'))
-                return at;
-        }
-        return std::string::npos;
-    }
-    std::string Text, Upper;
-    std::vector<size_t> Starts;
-};
 
 }  // namespace
 

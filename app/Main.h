@@ -19,6 +19,7 @@
 
 #include "Commands.h"
 #include "DocumentHost.h"
+#include "FindDialogs.h"
 #include "engine/MainServices.h"
 
 class QAction;
@@ -164,6 +165,11 @@ public:
     void DocumentSavedAs(const std::string& fileName) override;
     void MarkupCommandRan(const std::string& name) override { LastMarkupItem = name; }
     std::string LastMarkupCommand() const override { return LastMarkupItem; }
+    TFindRequest ShowReplaceDialog() override;
+    std::string& FindDialogText() override { return FindDialog1.FindText; }
+    // The find and replace dialogs; the replace dialog is made when it is first shown.
+    TFindDialog FindDialog1;
+    TReplaceDialog* ReplaceDialog1 = nullptr;
 
     // --- markup commands of the formatting bar and the headings popup -----------------------
     // Runs the active document's command of that name (nothing without a document window).

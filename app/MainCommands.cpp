@@ -296,3 +296,22 @@ void TMainForm::ForwardToDocument() {
 }
 
 void TMainForm::HeadingButtonClick() { FHeadingsPopup->popup(QCursor::pos()); }
+
+// --- the find and replace dialogs ---------------------------------------------------------------
+
+TFindRequest TMainForm::ShowReplaceDialog() {
+    if (!ReplaceDialog1) {
+        ReplaceDialog1 = new TReplaceDialog(this);
+        ReplaceDialog1->setObjectName(QStringLiteral("ReplaceDialog1"));
+        ReplaceDialog1->OnFind = [this](const TFindRequest& r) {
+            if (TMDIChild* doc = ActiveDocumentWindow()) doc->FindDialog1Find(r);
+        };
+        ReplaceDialog1->OnReplace = [this](const TFindRequest& r) {
+            if (TMDIChild* doc = ActiveDocumentWindow()) doc->ReplaceDialog1Replace(r);
+        };
+    }
+    ReplaceDialog1->move(150, 150);
+    ReplaceDialog1->show();
+    ReplaceDialog1->setWindowTitle(QStringLiteral("Find and Replace"));
+    return ReplaceDialog1->Request(false);
+}

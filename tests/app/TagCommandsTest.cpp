@@ -16,7 +16,7 @@
 #include <cstring>
 #include <set>
 
-#include "AppFixture.h"
+#include "MarkupFixture.h"
 #include "app/Childwin.h"
 #include "app/TagCommands.h"
 #include "app/Testbox.h"
@@ -24,38 +24,6 @@
 #include "engine/VeEditP.h"
 #include "widgets/SpeedBar.h"
 
-namespace {
-
-struct Markup : AppFixture {
-    Markup() {
-        Ini().WriteString("Settings", "WorkDir", work.Path());
-        Start();
-    }
-    ~Markup() override { TMDIChild::ShiftHeld = saveShift; }
-    TMDIChild* NewDocument(const std::string& text = std::string()) {
-        form->FileNewItemClick();
-        TMDIChild* doc = form->ActiveDocumentWindow();
-        if (!text.empty()) doc->InsertPlain(text);
-        return doc;
-    }
-    // Selects from (para1, pos1) to (para2, pos2).
-    static void Select(TMDIChild* doc, int32_t p1, int32_t c1, int32_t p2, int32_t c2) {
-        doc->Editor->SelectParaRange(TParaPos{p1, c1}, TParaPos{p2, c2}, true);
-    }
-    static void Run(TMDIChild* doc, const char* item) {
-        QAction* a = doc->Item(QLatin1String(item));
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-    }
-    static std::string Text(TMDIChild* doc) { return DocumentBytes(doc->Editor->Store(), "\n"); }
-    static std::string Line(TMDIChild* doc, int32_t para = 1) { return doc->Editor->Store().ParaText(para); }
-    void SetFlag(const char* name, bool v) { form->SetupManager()->IniFile().WriteBool("Settings", name, v); }
-
-    TTempDir work;
-    bool (*saveShift)() = TMDIChild::ShiftHeld;
-};
-
-}  // namespace
 
 TEST_F(Markup, EveryFixedTextCommandRunsFromItsMenuItem) {
     TMDIChild* doc = NewDocument();
