@@ -213,6 +213,8 @@ public:
     void ConvertCharacterstoEntities1Click();
     void ConvertEntitiestoCharacters1Click();
     void AutoParagraphFormat1Click();
+    // The colour chooser's text for the picked colour, inserted at the caret.
+    void Color1Click();
 
     // --- editing aids --------------------------------------------------------------------
     // Smart keys before the editor sees the key; true when the key was used up.

@@ -6,6 +6,7 @@
 #include "FindDialogs.h"
 #include "TagText.h"
 #include "engine/EntTab.h"
+#include "engine/Setup.h"
 #include "engine/Stuff.h"
 #include "engine/VeEditP.h"
 #include "platform/Dialogs.h"
@@ -173,4 +174,12 @@ void TMDIChild::AutoParagraphFormat1Click() {
         Editor->SelectParaRange(TParaPos{para, end}, TParaPos{para, end}, true);
         InsertText("<P>");
     }
+}
+
+// --- colour -------------------------------------------------------------------------------------
+
+void TMDIChild::Color1Click() {
+    TColor color = clBlack;
+    std::string text;
+    if (Setup::PickColor(color, text) && !text.empty()) InsertPlain(text);
 }

@@ -176,6 +176,8 @@ public:
     template <const char* Name>
     void ForwardToDocument();
     void HeadingButtonClick();
+    // Tools > Color Chooser: the active document's colour command.
+    void ColorChooser1Click();
 
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none

@@ -109,7 +109,7 @@ const Row kCommands[] = {
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
     {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", nullptr, Missing},
-    {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", &TMainForm::ColorChooser1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", nullptr, Missing},
@@ -315,3 +315,5 @@ TFindRequest TMainForm::ShowReplaceDialog() {
     ReplaceDialog1->setWindowTitle(QStringLiteral("Find and Replace"));
     return ReplaceDialog1->Request(false);
 }
+
+void TMainForm::ColorChooser1Click() { ForDocument(&TMDIChild::Color1Click); }

@@ -132,3 +132,16 @@ TEST_F(Markup, FindAndReplaceThroughTheRealDialog) {
     dialog->ReplaceButton()->click();
     EXPECT_EQ(script.Shown.back().Text, "Search string 'zzz' not found");
 }
+
+TEST_F(Markup, TheColourChooserInsertsTheColourText) {
+    TMDIChild* doc = NewDocument();
+    form->UpdateMenuItems();
+    QAction* chooser = form->Item(QStringLiteral("ColorChooser1"));
+    ASSERT_TRUE(chooser->isEnabled());
+    script.Answer(TDialogAnswer{mrOk, true, {}, 0x0000FF});  // red
+    chooser->trigger();
+    EXPECT_EQ(Line(doc), "#ff0000");
+    script.Answer(TDialogAnswer::Cancelled());
+    chooser->trigger();
+    EXPECT_EQ(Line(doc), "#ff0000");
+}
