@@ -75,56 +75,18 @@ void TMDIChild::CreateComponents() {
     SetAlign(Editor, alClient);
     KitSplitter1->SetControlSecond(Editor);
     Editor->OnShowStatus = [this](QObject*, int line, int col) { EditorShowStatus(line, col); };
+    Editor->OnUserCommand = [this](QObject*, uint16_t command) { UserCommandHandler(command); };
+    Editor->OnEdDblClk = [this](QObject*, bool& Default) { EditorEdDblClk(Default); };
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);
     Editor->viewport()->setMouseTracking(true);
-    CreateEditMenu();
+    CreateCommands();
 }
 
-void TMDIChild::CreateEditMenu() {
-    FEditMenu = new QMenu(QStringLiteral("&Edit"), this);
-    FEditMenu->setObjectName(QStringLiteral("EditMenu"));
-    struct Entry {
-        const char* name;
-        const char* caption;
-        void (TMDIChild::*handler)();
-        const char* shortcut;
-        bool visible;
-    };
-    // The editor's key tables carry the usual editing keys; the items show them and run the
-    // same commands from the menu. Refresh has its own key.
-    static const Entry entries[] = {
-        {"Undo1", "&Undo\tCtrl+Z", &TMDIChild::Undo1Click, nullptr, true},
-        {"Redo1", "&Redo", &TMDIChild::Redo1Click, nullptr, true},
-        {"Cut1", "Cu&t\tCtrl+X", &TMDIChild::Cut1Click, nullptr, true},
-        {"Copy1", "&Copy\tCtrl+C", &TMDIChild::Copy1Click, nullptr, true},
-        {"Paste1", "&Paste\tCtrl+V", &TMDIChild::Paste1Click, nullptr, true},
-        {"Delete1", "&Delete", &TMDIChild::Delete1Click, nullptr, true},
-        {"SelectAll1", "Select &All", &TMDIChild::SelectAll1Click, nullptr, true},
-        {"Refresh1", "Refresh", &TMDIChild::Refresh1Click, "F5", true},
-    };
-    for (const Entry& e : entries) {
-        AddEditItem(e.name, e.caption, e.handler, e.shortcut);
-        if (std::string_view(e.name) == "Redo1" || std::string_view(e.name) == "SelectAll1") FEditMenu->addSeparator();
-    }
-    AddSpellItems();
-    AddStyleSheetItems();
+QAction* TMDIChild::Item(const QString& name) const {
+    if (QAction* a = FCommands.Item(name)) return a;
+    return findChild<QAction*>(name);  // items made at run time (the entity menus)
 }
-
-QAction* TMDIChild::AddEditItem(const char* name, const char* caption, void (TMDIChild::*handler)(), const char* shortcut) {
-    auto* a = new QAction(Q(caption), this);
-    a->setObjectName(Q(name));
-    if (shortcut) {
-        a->setShortcut(QKeySequence(Q(shortcut)));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    FEditMenu->addAction(a);
-    return a;
-}
-
-QAction* TMDIChild::Item(const QString& name) const { return findChild<QAction*>(name); }
 
 std::string TMDIChild::Caption() const { return PathFromQ(windowTitle()); }
 void TMDIChild::SetCaption(const std::string& caption) { setWindowTitle(PathToQ(caption)); }
@@ -177,6 +139,8 @@ void TMDIChild::FormCreate() {
         KitSplitter1->setVisible(false);
     }
     if (setup) Editor->SetTabSize(static_cast<uint8_t>(std::clamp(setup->TabSpace(), 1, 255)));
+    CreateEntityMenus();
+    for (const char* hidden : {"Menu1", "Directory1", "Plaintext1"}) Item(QLatin1String(hidden))->setVisible(false);
     PopupLine = PopupCol = 1;
 }
 
@@ -275,6 +239,7 @@ bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
         Editor->MarkedLine = 0;
         Editor->viewport()->update();
     }
+    if (o == Editor && e->type() == QEvent::KeyPress && EditorKeyDown(static_cast<QKeyEvent*>(e))) return true;
     if (o == Editor) {
         if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
             EditorKeyUp();

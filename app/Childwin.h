@@ -16,9 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "Commands.h"
 #include "engine/editor/htmledit.h"
 
 class QMenu;
+class QKeyEvent;
 class QAction;
 class QPrinter;
 class TKitSplitter;
@@ -26,6 +28,7 @@ class TDocumentHost;
 class TParaList;
 struct TFileDialogOptions;
 struct TTagCommand;
+struct TFindRequest;
 class TPreviewRenderer;
 class TVSpellCtrl;
 class TCSS;
@@ -83,8 +86,11 @@ public:
     TKitSplitter* KitSplitter1 = nullptr;
     // The preview; null when the program has no renderer.
     TPreviewRenderer* PageViewer1() const { return FPreview.get(); }
-    // The Edit menu merged into the main window's menu bar while this window is active.
-    QMenu* EditMenu() const { return FEditMenu; }
+    // The menus (Edit, Structure, List, Link, Entity, Style) merged into the main window's
+    // menu bar while this window is active; their items are found by name.
+    const std::vector<QMenu*>& Menus() const { return FCommands.TopMenus(); }
+    QMenu* EditMenu() const { return FCommands.Menu(QStringLiteral("EditMenu")); }
+    QMenu* Menu(const QString& name) const { return FCommands.Menu(name); }
     QAction* Item(const QString& name) const;
 
     // --- state --------------------------------------------------------------------------
@@ -151,11 +157,89 @@ public:
 
     // Insertion helpers: InsertText applies the tag case and refreshes the preview;
     // InsertPlain does neither; InsertTagPair wraps the selection or leaves the caret between.
+    // Texts of any length go in whole.
     void InsertText(const std::string& text);
+    // InsertText without the preview refresh (the style-sheet command, custom buttons).
+    void InsertTextBuf(const std::string& text);
     void InsertPlain(const std::string& text);
     void InsertTagPair(const std::string& open, const std::string& close);
     // Runs a fixed-text tag command: a pair through InsertTagPair, a text through InsertText.
     void RunTagCommand(const TTagCommand& command);
+
+    // --- markup commands ----------------------------------------------------------------
+    // Whether Shift is down as a command runs (the Shift variants); tests replace it.
+    static bool (*ShiftHeld)();
+    // Edit > Repeat Last Markup (Ctrl+Y): runs again, on this document, the markup command
+    // that ran last in any document.
+    void RepeatLastMarkup1Click();
+    void Bold1Click();
+    void Italic1Click();
+    void Paragraph1Click();
+    void HardRule1Click();
+    void Style11Click() { HeadingClick(1); }
+    void Style21Click() { HeadingClick(2); }
+    void Style31Click() { HeadingClick(3); }
+    void Style41Click() { HeadingClick(4); }
+    void Style51Click() { HeadingClick(5); }
+    void Style61Click() { HeadingClick(6); }
+    void UnorderedList1Click() { ListClick("UL"); }
+    void OrdererdList1Click() { ListClick("OL"); }
+    void Menu1Click() { ListClick("MENU"); }
+    void Directory1Click() { ListClick("DIR"); }
+    void DefinitionList1Click();
+    void StandardDocumentOutline1Click();
+    void EntitybyCharacterValue1Click();
+    void Anchor1Click();
+    void Base1Click();
+    void MailTo1Click();
+    void MakeLinkFromURL1Click();
+    void IsIndex1Click();
+    void Form2Click();
+    void Table1Click();
+    void Title1Click();
+    void Image1Click();
+    // --- search and replace ------------------------------------------------------------
+    // Options of the last search or replace: 2 backward, 4 match case, 8 from the start,
+    // 16 replace, 32 replace all, 64 whole word, 128 selection only.
+    uint8_t SearchOptions = 0;
+    // Edit > Find... and Edit > Replace...: the main window's replace dialog.
+    void Replace1Click();
+    // Edit > Find Next (F3): the last search again.
+    void FindNext1Click();
+    void FindDialog1Find(const TFindRequest& request);
+    void ReplaceDialog1Replace(const TFindRequest& request);
+
+    // --- conversions -------------------------------------------------------------------
+    void RemoveHTMLTags1Click();
+    void RemoveHTMLTag1Click();
+    void ConvertCharacterstoEntities1Click();
+    void ConvertEntitiestoCharacters1Click();
+    void AutoParagraphFormat1Click();
+    // The colour chooser's text for the picked colour, inserted at the caret.
+    void Color1Click();
+
+    // --- editing aids --------------------------------------------------------------------
+    // Smart keys before the editor sees the key; true when the key was used up.
+    bool EditorKeyDown(QKeyEvent* e);
+    // A double click: the tag under it is edited by its element's command; Default stays true
+    // when the editor's own word selection is to go on.
+    void EditorEdDblClk(bool& Default);
+    // The QuickKeys: editor commands 256..281 insert the texts of A..Z.
+    void UserCommandHandler(uint16_t command);
+    void SelectTag1Click();
+    void Selecttextbetweentags1Click();
+    // Selects from the selection's start through the end tag that closes the table there;
+    // false when the start and end tags do not pair up.
+    bool SelectTable();
+    // The entity menus' items ("Entity233"): the character, or its entity unless the setting
+    // UseActualCharacters is on.
+    void EntityClick(unsigned char code);
+
+    // The NAME values of the document's MAP elements, in order.
+    std::vector<std::string> MapNames();
+    // Selects the first element Name (its start tag to its end tag, searched from the start of
+    // the text, letter case ignored); false, selection unchanged, when there is none.
+    bool SelectElement(const std::string& Name);
 
     // --- live preview -------------------------------------------------------------------
     void RefreshPreview();
@@ -203,15 +287,20 @@ protected:
 
 private:
     void CreateComponents();
-    void CreateEditMenu();
-    // An item of the Edit menu running Handler; with a shortcut that works in this window.
-    QAction* AddEditItem(const char* name, const char* caption, void (TMDIChild::*handler)(), const char* shortcut);
-    // Spell check and Tidy: their Edit menu items, and the scan (false when the user ended it).
-    void AddSpellItems();
+    void CreateCommands();
+    void CreateEntityMenus();
+    void RunCommand(size_t row);
+    // Runs the command of that name when this window has it and it is enabled.
+    bool RunIfPresent(const char* name);
+    void HeadingClick(int level);
+    void StyleClick(const char* logical, const char* physical);
+    void ListClick(const char* tag);
+    // Spell check: the scan over the document (false when the user ended it).
     bool SpellCheckText(TVSpellCtrl& spell);
-    // Style-sheet commands: their Edit menu items, the open style sheet (null when none, which
-    // Report tells the user), and the selection of the tag a class goes to (false: none).
-    void AddStyleSheetItems();
+    // Style-sheet commands: enabled when their dialogs are in this build; the open style sheet
+    // (null when none, which Report tells the user), and the selection of the tag a class goes to
+    // (false: none).
+    void EnableStyleSheetItems();
     TCSS* OpenStyleSheet(bool report) const;
     bool SelectTagBeforeCaret();
     // Runs the writer; shows the error and returns false when it fails.
@@ -225,7 +314,7 @@ private:
     TDocumentHost* FHost;
     QPointer<QObject> FHostObject;
     std::unique_ptr<TPreviewRenderer> FPreview;
-    QMenu* FEditMenu = nullptr;
+    TCommandSet FCommands;  // the menus and items of the command table
     std::string FCompanionFile;
     std::string FPreviewBuffer;
     bool FShownOnce = false;

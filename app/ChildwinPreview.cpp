@@ -55,9 +55,11 @@ void TMDIChild::InsertPlain(const std::string& text) {
 }
 
 void TMDIChild::InsertText(const std::string& text) {
-    InsertPlain(LowerCaseTags(text));
+    InsertTextBuf(text);
     RefreshPreview();
 }
+
+void TMDIChild::InsertTextBuf(const std::string& text) { InsertPlain(LowerCaseTags(text)); }
 
 void TMDIChild::InsertTagPair(const std::string& open, const std::string& close) {
     if (Editor->HasSelection()) {

@@ -92,12 +92,6 @@ struct TSpellScan {
 
 // --- spell check and Tidy ----------------------------------------------------------------------
 
-void TMDIChild::AddSpellItems() {
-    FEditMenu->addSeparator();
-    AddEditItem("CheckSpelling1", "Check Spe&lling...", &TMDIChild::CheckSpelling1Click, "F7");
-    AddEditItem("Tidy1", "Tid&y", &TMDIChild::Tidy1Click, nullptr);
-}
-
 bool TMDIChild::SpellCheckText(TVSpellCtrl& spell) {
     TSpellScan scan;
     for (int32_t para = 1; para <= Editor->GetParaCount(); ++para) {

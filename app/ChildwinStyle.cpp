@@ -22,16 +22,12 @@ const char* const kNoStyleSheet = "No style sheet open";
 
 }  // namespace
 
-void TMDIChild::AddStyleSheetItems() {
-    FEditMenu->addSeparator();
+void TMDIChild::EnableStyleSheetItems() {
     const TAuthoringTools& tools = AuthoringTools();
     // Without its dialog in this build a command stays disabled.
-    AddEditItem("Elementfromstylesheet1", "Element From St&yle Sheet...", &TMDIChild::Elementfromstylesheet1Click, nullptr)
-        ->setEnabled(tools.FindStyleSheet && tools.ChooseStyleElement);
-    AddEditItem("AddStyleClass1", "Add Style Class...", &TMDIChild::AddStyleClass1Click, nullptr)
-        ->setEnabled(tools.FindStyleSheet && tools.SelectFromList);
-    AddEditItem("Insertstylesheet1", "Insert Style Sheet...", &TMDIChild::Insertstylesheet1Click, nullptr)
-        ->setEnabled(bool(tools.ChooseStyleSheetText));
+    Item(QStringLiteral("Elementfromstylesheet1"))->setEnabled(tools.FindStyleSheet && tools.ChooseStyleElement);
+    Item(QStringLiteral("AddStyleClass1"))->setEnabled(tools.FindStyleSheet && tools.SelectFromList);
+    Item(QStringLiteral("Insertstylesheet1"))->setEnabled(bool(tools.ChooseStyleSheetText));
 }
 
 TCSS* TMDIChild::OpenStyleSheet(bool report) const {

@@ -18,7 +18,10 @@ void TCommandSet::Build(QObject* Parent, QMenuBar* MenuBar, const std::vector<TS
         QMenu* parentMenu = FMenus.value(place);
         switch (r.Kind) {
         case TRowKind::Menu: {
-            QMenu* m = parentMenu ? parentMenu->addMenu(Q(r.Caption)) : MenuBar->addMenu(Q(r.Caption));
+            QMenu* m = parentMenu ? parentMenu->addMenu(Q(r.Caption))
+                       : MenuBar  ? MenuBar->addMenu(Q(r.Caption))
+                                  : new QMenu(Q(r.Caption), qobject_cast<QWidget*>(Parent));
+            if (!parentMenu) FTopMenus.push_back(m);
             m->setObjectName(name);
             m->menuAction()->setObjectName(name + QStringLiteral("Item"));
             FMenus.insert(name, m);

@@ -83,7 +83,8 @@ struct TCommandRow {
 // tree.
 class TCommandSet {
 public:
-    // Builds every row in order: menus in MenuBar or their parent menu, items in their menu,
+    // Builds every row in order: menus in MenuBar (without one: menus of their own, for a
+    // window whose menus another window shows) or their parent menu, items in their menu,
     // buttons on the bar of that name among Bars (placed left to right). Items and buttons are
     // children of Parent; Run gets the row's index when its command is triggered.
     void Build(QObject* Parent, QMenuBar* MenuBar, const std::vector<TSpeedBar*>& Bars,
@@ -103,6 +104,8 @@ public:
     QAction* Item(const QString& name) const { return FItems.value(name); }
     TSpeedItem* Button(const QString& name) const { return FButtons.value(name); }
     QMenu* Menu(const QString& name) const { return FMenus.value(name); }
+    // The menus of the menu bar's level, in order.
+    const std::vector<QMenu*>& TopMenus() const { return FTopMenus; }
 
     // Enables each command with a rule as its rule says.
     void Update(const TCommandState& state) const;
@@ -113,6 +116,7 @@ private:
     QHash<QString, QAction*> FItems;
     QHash<QString, TSpeedItem*> FButtons;
     QHash<QString, QMenu*> FMenus;
+    std::vector<QMenu*> FTopMenus;
     QHash<QString, TAvailability> FRules;
     std::vector<QString> FRuleOrder;
 };

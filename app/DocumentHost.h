@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+struct TFindRequest;
 class TSetupManager;
 class TVeController;
 
@@ -43,4 +44,16 @@ public:
     virtual void DocumentSavedAs(const std::string& fileName) = 0;
     // The commands follow the document's state.
     virtual void UpdateMenuItems() = 0;
+
+    // The markup command that ran last in any document (its item's name; empty: none yet),
+    // which Repeat Last Markup runs again on the active document.
+    virtual void MarkupCommandRan(const std::string& name) = 0;
+    virtual std::string LastMarkupCommand() const = 0;
+
+    // The window's replace dialog, shown (titled "Find and Replace") for the document's Find
+    // and Replace commands; gives the options it shows. Its searches come back to the active
+    // document window.
+    virtual TFindRequest ShowReplaceDialog() = 0;
+    // The text of the last search, which Find Next repeats.
+    virtual std::string& FindDialogText() = 0;
 };

@@ -50,6 +50,7 @@
 #include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
+#include "Testbox.h"
 #include "widgets/KitSplit.h"
 #include "widgets/MRUList.h"
 #include "widgets/SpeedBar.h"
@@ -63,6 +64,7 @@ TMainForm::TMainForm(const std::string& programDir) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Velmora Pro"));
     CreateComponents();
+    ShowInsertImageDialog = [this](const std::string& name, std::string& tag) { return ShowInsertImageBox(this, name, tag); };
     SetMainServices(this);
     SetDialogParent(this);
     FormCreate();

@@ -19,6 +19,7 @@
 
 #include "Commands.h"
 #include "DocumentHost.h"
+#include "FindDialogs.h"
 #include "engine/MainServices.h"
 
 class QAction;
@@ -154,8 +155,8 @@ public:
     // Every document window, in the MDI area's order.
     std::vector<TMDIChild*> DocumentWindows() const;
 
-    // The insert-image dialog (file name in; the tag to insert out; false when cancelled).
-    // Empty while the program has no such dialog: pictures are then reported, not opened.
+    // The insert-image dialog (file name in; the tag to insert out; false when cancelled);
+    // TInsertImageBox unless a test puts another in. Empty: pictures are reported, not opened.
     std::function<bool(const std::string& fileName, std::string& tag)> ShowInsertImageDialog;
 
     // --- TMainServices ----------------------------------------------------------------------
@@ -196,6 +197,21 @@ public:
     void RepaintStatus() override;
     void ClearHint() override;
     void DocumentSavedAs(const std::string& fileName) override;
+    void MarkupCommandRan(const std::string& name) override { LastMarkupItem = name; }
+    std::string LastMarkupCommand() const override { return LastMarkupItem; }
+    TFindRequest ShowReplaceDialog() override;
+    std::string& FindDialogText() override { return FindDialog1.FindText; }
+    // The find and replace dialogs; the replace dialog is made when it is first shown.
+    TFindDialog FindDialog1;
+    TReplaceDialog* ReplaceDialog1 = nullptr;
+
+    // --- markup commands of the formatting bar and the headings popup -----------------------
+    // Runs the active document's command of that name (nothing without a document window).
+    template <const char* Name>
+    void ForwardToDocument();
+    void HeadingButtonClick();
+    // Tools > Color Chooser: the active document's colour command.
+    void ColorChooser1Click();
 
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none
@@ -218,6 +234,7 @@ public:
     std::unique_ptr<TStringList> TempFiles;  // deleted at exit, first to last
     QWidget* CustomButtonBar = nullptr;  // the custom button bar, when the tool exists
     QObject* LastButton = nullptr;       // the tool button or menu item whose command ran last
+    std::string LastMarkupItem;          // the document command Repeat Last Markup runs again
     std::string FileListMask;            // file mask of the file panel's list
     bool FillingFileList = false;        // set while the file panel's list is being filled
     TVeController* MainController = nullptr;  // key-command controller shared by all editors
@@ -263,7 +280,7 @@ private:
     bool FDestroyed = false;
     bool FMenuUpdatePosted = false;
     QMetaObject::Connection FFocusHook;
-    QPointer<QMenu> FMergedMenu;       // the active document's Edit menu, shown in the menu bar
+    std::vector<QPointer<QMenu>> FMergedMenus;  // the active document's menus, shown in the menu bar
     std::unique_ptr<QPrinter> FPrinter;  // the printer chosen by Print and Print Setup
     std::string FOpenDialogName;       // the open dialog's last name
     std::string FStyleSheetFile;       // the style sheet last opened for a linking document

@@ -2,6 +2,7 @@
 // when it is available.
 
 #include <QAction>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,6 +28,26 @@ template <auto Entry>
 bool Tool(const TCommandState&) {
     return bool(AuthoringTools().*Entry);
 }
+
+// --- markup commands: the bar buttons and popup items that run the document's own commands
+constexpr char kStyle11[] = "Style11";
+constexpr char kStyle21[] = "Style21";
+constexpr char kStyle31[] = "Style31";
+constexpr char kStyle41[] = "Style41";
+constexpr char kStyle51[] = "Style51";
+constexpr char kStyle61[] = "Style61";
+constexpr char kImage1[] = "Image1";
+constexpr char kBold1[] = "Bold1";
+constexpr char kItalic1[] = "Italic1";
+constexpr char kParagraph1[] = "Paragraph1";
+constexpr char kHardRule1[] = "HardRule1";
+constexpr char kLineBreak1[] = "LineBreak1";
+constexpr char kLeftJustify1[] = "LeftJustify1";
+constexpr char kCenter1[] = "Center1";
+constexpr char kRightJustify1[] = "RightJustify1";
+constexpr char kUnorderedList1[] = "UnorderedList1";
+constexpr char kOrdererdList1[] = "OrdererdList1";
+constexpr char kDefinitionList1[] = "DefinitionList1";
 
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
 bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
@@ -94,7 +115,7 @@ const Row kCommands[] = {
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
     {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, CanInsertDateTime},
-    {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", &TMainForm::ColorChooser1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", nullptr, Missing},
@@ -140,12 +161,12 @@ const Row kCommands[] = {
     {Item, "HelpAboutItem", "About", nullptr, "HelpMenu", &TMainForm::HelpAboutItemClick, nullptr},
     // --- popups
     {Popup, "HeadingsPopup", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {Item, "Heading11", "Heading 1", nullptr, "HeadingsPopup", nullptr, Missing},
-    {Item, "Heading21", "Heading 2", nullptr, "HeadingsPopup", nullptr, Missing},
-    {Item, "Heading31", "Heading 3", nullptr, "HeadingsPopup", nullptr, Missing},
-    {Item, "Heading41", "Heading 4", nullptr, "HeadingsPopup", nullptr, Missing},
-    {Item, "Heading51", "Heading 5", nullptr, "HeadingsPopup", nullptr, Missing},
-    {Item, "Heading61", "Heading 6", nullptr, "HeadingsPopup", nullptr, Missing},
+    {Item, "Heading11", "Heading 1", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle11>, Document},
+    {Item, "Heading21", "Heading 2", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle21>, Document},
+    {Item, "Heading31", "Heading 3", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle31>, Document},
+    {Item, "Heading41", "Heading 4", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle41>, Document},
+    {Item, "Heading51", "Heading 5", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle51>, Document},
+    {Item, "Heading61", "Heading 6", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle61>, Document},
     {Popup, "CustomButtonPopupMenu", nullptr, nullptr, nullptr, nullptr, nullptr},
     {Item, "NewButton1", "New Button", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
     {Item, "Modify1", "Modify...", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
@@ -159,7 +180,7 @@ const Row kCommands[] = {
     {Button, "UndoButton", "Undo", nullptr, "StandardKitBar", &TMainForm::UndoButtonClick, Document},
     {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "LinkButton", "Link", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "ImageButton", "Image", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "ImageButton", "Image", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kImage1>, Document},
     {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", &TMainForm::Preferences1Click, nullptr},
     {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", nullptr, Missing},
@@ -171,19 +192,19 @@ const Row kCommands[] = {
     {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", &TMainForm::SaveAsRemote1Click, CanSaveRemote},
     // --- the formatting tool bar
-    {Button, "BoldButton", "Bold", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "ItalicButton", "Italic", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "ParagraphButton", "Paragraph", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "HRButton", "Horizontal Rule", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "LineBreakButton", "Line Break", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "BoldButton", "Bold", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kBold1>, Document},
+    {Button, "ItalicButton", "Italic", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kItalic1>, Document},
+    {Button, "ParagraphButton", "Paragraph", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kParagraph1>, Document},
+    {Button, "HRButton", "Horizontal Rule", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kHardRule1>, Document},
+    {Button, "LineBreakButton", "Line Break", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kLineBreak1>, Document},
     {Button, "FontButton", "Font", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "LeftJustifyButton", "Align Left", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "CenterButton", "Align Center", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "RightJustifyButton", "Align Right", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "ULButton", "Bulleted List", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "OLButton", "Ordered List", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "DLButton", "Definition List", nullptr, "FormatKitBar", nullptr, Missing},
-    {Button, "HeadingButton", "Heading Styles", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "LeftJustifyButton", "Align Left", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kLeftJustify1>, Document},
+    {Button, "CenterButton", "Align Center", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kCenter1>, Document},
+    {Button, "RightJustifyButton", "Align Right", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kRightJustify1>, Document},
+    {Button, "ULButton", "Bulleted List", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kUnorderedList1>, Document},
+    {Button, "OLButton", "Ordered List", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kOrdererdList1>, Document},
+    {Button, "DLButton", "Definition List", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kDefinitionList1>, Document},
+    {Button, "HeadingButton", "Heading Styles", nullptr, "FormatKitBar", &TMainForm::HeadingButtonClick, Document},
     {Button, "HTMLElementButton", "HTML Element", nullptr, "FormatKitBar", nullptr, Missing},
 };
 
@@ -244,14 +265,15 @@ void TMainForm::PostMenuUpdate() {
 
 void TMainForm::MergeChildMenus() {
     TMDIChild* doc = ActiveDocumentWindow();
-    QMenu* wanted = doc ? doc->EditMenu() : nullptr;
-    if (FMergedMenu == wanted) return;
-    if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
-    FMergedMenu = wanted;
-    if (wanted) {
-        QMenu* view = Menu(QStringLiteral("ViewMenu"));
-        menuBar()->insertMenu(view ? view->menuAction() : nullptr, wanted);
-    }
+    std::vector<QPointer<QMenu>> wanted;
+    if (doc)
+        for (QMenu* m : doc->Menus()) wanted.emplace_back(m);
+    if (FMergedMenus == wanted) return;
+    for (const QPointer<QMenu>& m : FMergedMenus)
+        if (m) menuBar()->removeAction(m->menuAction());
+    FMergedMenus = wanted;
+    QMenu* view = Menu(QStringLiteral("ViewMenu"));
+    for (const QPointer<QMenu>& m : wanted) menuBar()->insertMenu(view ? view->menuAction() : nullptr, m);
 }
 
 void TMainForm::UpdateMenuItems() {
@@ -280,3 +302,34 @@ void TMainForm::UpdateMenuItems() {
     Item(QStringLiteral("StandardSpeedBar"))->setChecked(!FStandardKitBar->isHidden());
     Item(QStringLiteral("CommonSpeedBar"))->setChecked(!FFormatKitBar->isHidden());
 }
+
+// --- markup commands of the formatting bar and the headings popup ------------------------------
+
+template <const char* Name>
+void TMainForm::ForwardToDocument() {
+    if (TMDIChild* doc = ActiveDocumentWindow())
+        if (QAction* a = doc->Item(QLatin1String(Name))) a->trigger();
+}
+
+void TMainForm::HeadingButtonClick() { FHeadingsPopup->popup(QCursor::pos()); }
+
+// --- the find and replace dialogs ---------------------------------------------------------------
+
+TFindRequest TMainForm::ShowReplaceDialog() {
+    if (!ReplaceDialog1) {
+        ReplaceDialog1 = new TReplaceDialog(this);
+        ReplaceDialog1->setObjectName(QStringLiteral("ReplaceDialog1"));
+        ReplaceDialog1->OnFind = [this](const TFindRequest& r) {
+            if (TMDIChild* doc = ActiveDocumentWindow()) doc->FindDialog1Find(r);
+        };
+        ReplaceDialog1->OnReplace = [this](const TFindRequest& r) {
+            if (TMDIChild* doc = ActiveDocumentWindow()) doc->ReplaceDialog1Replace(r);
+        };
+    }
+    ReplaceDialog1->move(150, 150);
+    ReplaceDialog1->show();
+    ReplaceDialog1->setWindowTitle(QStringLiteral("Find and Replace"));
+    return ReplaceDialog1->Request(false);
+}
+
+void TMainForm::ColorChooser1Click() { ForDocument(&TMDIChild::Color1Click); }

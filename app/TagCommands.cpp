@@ -1,6 +1,10 @@
 #include "TagCommands.h"
 
 #include <cstring>
+#include <vector>
+
+#include "engine/Stuff.h"
+#include "platform/Win1252.h"
 
 namespace {
 
@@ -89,3 +93,47 @@ const TTagCommand* FindTagCommand(const char* name) {
         if (std::strcmp(c.Name, name) == 0) return &c;
     return nullptr;
 }
+
+// --- lists from lines ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        size_t end = nl;
+        if (end > start && text[end - 1] == '\r') --end;
+        lines.push_back(text.substr(start, end - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+template <class Marker>
+std::string Wrap(const std::string& text, const std::string& tag, Marker marker) {
+    std::string out = LowerCaseTags("<" + tag + ">") + "\r\n";
+    for (const std::string& line : SplitLines(text)) {
+        if (!line.empty()) out += marker(line);
+        out += line + "\r\n";
+    }
+    return out + LowerCaseTags("</" + tag + ">") + "\r\n";
+}
+
+}  // namespace
+
+std::string ListFromLines(const std::string& Text, const std::string& Tag) {
+    return Wrap(Text, Tag, [](const std::string& line) {
+        return AnsiUpperCase(line).find("<LI>") == std::string::npos ? LowerCaseTags("<LI>") : std::string();
+    });
+}
+
+std::string DefinitionListFromLines(const std::string& Text) {
+    return Wrap(Text, "DL", [](const std::string& line) {
+        return LowerCaseTags(line[0] == ' ' || line[0] == '\t' ? "<DD>" : "<DT>");
+    });
+}
+
+const char* const kStandardOutline = "<HTML>\n<HEAD>\n\n</HEAD>\n\n<BODY>\n\n</BODY>\n</HTML>\n";
