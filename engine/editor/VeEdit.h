@@ -229,6 +229,7 @@ protected:
 
     // TVeEditView hooks
     void InvalidateLines(int32_t From, int32_t To) override;
+    void InvalidateLineFrom(int32_t Line, int32_t Column) override;
     void InvalidateAll() override;
     void ScrollContents(int32_t Cols, int32_t Lines) override;
     void CaretPlaced() override;
