@@ -593,16 +593,14 @@ void TVeHtmlEditor::InsertFile(const std::string& FileName) {
     const size_t limit = static_cast<size_t>(std::max<int32_t>(1, ParaLengthLimit()));
     std::string text;
     text.reserve(data.size() + data.size() / 16 + 2);
+    FSplitLines.clear();
+    int32_t lineNo = 0;
     auto addLine = [&](std::string_view line) {
-        // a line over the paragraph limit continues as further lines, cut after its last blank
-        // or tab within the limit (hard at the limit when there is none)
+        // a line over the paragraph limit continues as further lines, as a load splits it
+        ++lineNo;
+        if (line.size() > limit) FSplitLines.push_back(lineNo);
         while (line.size() > limit) {
-            size_t cut = limit;
-            for (size_t i = limit; i > 0; --i)
-                if (line[i - 1] == ' ' || line[i - 1] == '\t') {
-                    cut = i;
-                    break;
-                }
+            const size_t cut = SplitPoint(line, limit);
             text.append(line.substr(0, cut)).append("\r\n");
             line.remove_prefix(cut);
         }

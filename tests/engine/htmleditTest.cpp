@@ -466,6 +466,7 @@ TEST_F(HtmlEditorTest, InsertFileInsertsEveryLineInOrderAtTheCaret) {
                                                    std::string(8000, 'b'), "last", "Y", ""}));
     EXPECT_EQ(e->Caret(), (TParaPos{2, 2}));  // the start of the inserted text
     EXPECT_TRUE(e->GetModified());
+    EXPECT_EQ(e->SplitLines(), std::vector<int32_t>{4});  // the file's line 4, as a load reports it
     // one undo group takes it all back
     e->ProcessCommand(ccUndo, 0);
     EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "XY", ""}));
