@@ -68,6 +68,7 @@ void TMDIChild::InsertTextFile(const std::string& name) {
     Editor->setUpdatesEnabled(true);
     Editor->viewport()->update();
     SetModified(true);
+    ReportSplitLines(name);
 }
 
 void TMDIChild::LoadConvertedFile(const std::string& name) {

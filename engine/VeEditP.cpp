@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr size_t kChunkMax = 512;    // a block splits above this many nodes
-constexpr size_t kChunkMin = 64;     // a block below this many merges with a neighbour
+constexpr int32_t kChunkMax = 256;   // a run splits above this many nodes
+constexpr int32_t kChunkMin = 32;    // a run below this many merges with a neighbour
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool NoWrap(int wrapCol) { return wrapCol >= veNoWrap || wrapCol <= 0; }
@@ -138,30 +138,20 @@ void TextFree(char* Text, size_t Size) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TLineStarts
-
-void TLineStarts::push_back(uint16_t v) {
-    const size_t n = size(), cap = FData ? FData[1] : 0;
-    if (n == cap) {
-        const size_t grown = std::min<size_t>(std::max<size_t>(cap * 2, 6), 0xFFFF);
-        auto* d = static_cast<uint16_t*>(std::realloc(FData, (grown + 2) * sizeof(uint16_t)));
-        if (!d) throw std::bad_alloc();
-        if (!FData) d[0] = 0;
-        d[1] = static_cast<uint16_t>(grown);
-        FData = d;
-    }
-    FData[2 + n] = v;
-    FData[0] = static_cast<uint16_t>(n + 1);
-}
-
-void TLineStarts::assign(const uint16_t* First, const uint16_t* Last) {
-    TLineStarts fresh;
-    for (const uint16_t* p = First; p != Last; ++p) fresh.push_back(*p);
-    swap(fresh);
-}
-
-// ---------------------------------------------------------------------------------------------
 // TParaNode
+
+namespace {
+
+size_t RoundUp8(size_t n) { return (n + 7) / 8 * 8; }
+
+// Line starts while a wrap is worked out (UI thread only, like the nodes).
+std::vector<uint16_t>& ScratchStarts() {
+    static std::vector<uint16_t> v;
+    v.clear();
+    return v;
+}
+
+}  // namespace
 
 void* TParaNode::operator new(size_t Size) {
     assert(Size == sizeof(TParaNode));
@@ -176,96 +166,127 @@ void TParaNode::operator delete(void* P) noexcept {
 TParaNode::TParaNode(const char* S, int Len_, int TabSize, int WrapCol) {
     ++LiveCount;
     if (Len_ > 0) {
-        size_t size = static_cast<size_t>(Len_ + 8) / 8 * 8;
-        if (!Reserve(size)) {
+        if (!Reserve(static_cast<size_t>(Len_) + 1)) {
             --LiveCount;
             throw EOutOfMemory();
         }
-        std::memcpy(Text, S, static_cast<size_t>(Len_));
-        Text[Len_] = 0;
+        char* t = MutableText();
+        std::memcpy(t, S, static_cast<size_t>(Len_));
+        t[Len_] = 0;
         Len = static_cast<uint16_t>(Len_);
     }
-    Wrap(TabSize, WrapCol);
+    try {
+        Wrap(TabSize, WrapCol);
+    } catch (...) {
+        --LiveCount;
+        if (BufSize) TextFree(Buffer(), BlockSize(LineCount));
+        throw;
+    }
 }
 
 TParaNode::~TParaNode() {
     --LiveCount;
-    TextFree(Text, BufSize);
+    if (BufSize) TextFree(Buffer(), BlockSize(LineCount));
+}
+
+size_t TParaNode::BlockSize(int Lines) const {
+    return RoundUp8(static_cast<size_t>(BufSize) + (Lines > 1 ? 2 * static_cast<size_t>(Lines) : 0));
 }
 
 bool TParaNode::Reserve(size_t need) {
-    if (need <= BufSize) return true;
-    if (need <= kSmallText) need = (need + 7) / 8 * 8;
-    if (need > 0xFFFF) return false;
-    char* buf = TextAlloc(need);
+    if (need <= Capacity()) return true;
+    need = RoundUp8(need);
+    if (need > 0xFFF8) return false;
+    const size_t startBytes = LineCount > 1 ? 2 * static_cast<size_t>(LineCount) : 0;
+    char* buf = TextAlloc(RoundUp8(need + startBytes));
     if (!buf) return false;
-    if (Text) std::memcpy(buf, Text, static_cast<size_t>(Len) + 1);
-    else buf[0] = 0;
-    TextFree(Text, BufSize);
-    Text = buf;
+    std::memcpy(buf, Text(), static_cast<size_t>(Len) + 1);
+    if (startBytes) std::memcpy(buf + need, Starts(), startBytes);
+    if (BufSize) TextFree(Buffer(), BlockSize(LineCount));
+    SetBuffer(buf);
     BufSize = static_cast<uint16_t>(need);
     return true;
 }
 
+void TParaNode::SetStarts(const uint16_t* S, size_t N) {
+    const int lines = N > 1 ? static_cast<int>(N) : 1;
+    if (lines == 1 && LineCount <= 1) return;
+    if (!BufSize || BlockSize(lines) != BlockSize(LineCount)) {
+        // a buffer sized for the new count: the text moves into it when it was held in the node
+        const size_t bufSize = BufSize ? BufSize : RoundUp8(static_cast<size_t>(Len) + 1);
+        char* buf = TextAlloc(RoundUp8(bufSize + (lines > 1 ? 2 * static_cast<size_t>(lines) : 0)));
+        if (!buf) throw std::bad_alloc();
+        std::memcpy(buf, Text(), static_cast<size_t>(Len) + 1);
+        if (BufSize) TextFree(Buffer(), BlockSize(LineCount));
+        SetBuffer(buf);
+        BufSize = static_cast<uint16_t>(bufSize);
+    }
+    LineCount = static_cast<uint16_t>(lines);
+    if (lines > 1) std::memcpy(Buffer() + BufSize, S, N * sizeof(uint16_t));
+}
+
 void TParaNode::Wrap(int TabSize, int WrapCol) {
-    LineCount = 1;
-    FStarts.clear();
-    if (NoWrap(WrapCol) || Len == 0) return;
-    const bool hasTab = std::memchr(Text, '\t', Len) != nullptr;
+    if (NoWrap(WrapCol) || Len == 0) {
+        SetStarts(nullptr, 0);
+        return;
+    }
+    const char* text = Text();
+    const bool hasTab = std::memchr(text, '\t', Len) != nullptr;
+    std::vector<uint16_t>& starts = ScratchStarts();
     int s = 0;
     for (;;) {
-        int next = NextLineStart(Text, Len, s, TabSize, WrapCol, hasTab);
+        int next = NextLineStart(text, Len, s, TabSize, WrapCol, hasTab);
         if (next >= Len) break;
-        if (FStarts.empty()) FStarts.push_back(0);
-        FStarts.push_back(static_cast<uint16_t>(next));
+        if (starts.empty()) starts.push_back(0);
+        starts.push_back(static_cast<uint16_t>(next));
         s = next;
     }
-    LineCount = FStarts.empty() ? 1 : static_cast<uint16_t>(FStarts.size());
+    SetStarts(starts.data(), starts.size());
 }
 
 void TParaNode::Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCol, int& First, int& Last) {
     if (NoWrap(WrapCol) || Len == 0) {
-        LineCount = 1;
-        FStarts.clear();
+        SetStarts(nullptr, 0);
         First = Last = 1;
         return;
     }
-    TLineStarts old;
-    old.swap(FStarts);
-    if (old.empty()) old.push_back(0);
-    const int oldCount = static_cast<int>(old.size());
+    // the old starts stay in the buffer until the new ones are set
+    static const uint16_t kOneLine[] = {0};
+    const uint16_t* old = LineCount > 1 ? Starts() : kOneLine;
+    const int oldCount = LineCount;
     // k: the old line holding P; work starts on the line before it.
-    int k = static_cast<int>(std::upper_bound(old.begin(), old.end(), P) - old.begin()) - 1;
+    int k = static_cast<int>(std::upper_bound(old, old + oldCount, P) - old) - 1;
     if (k < 0) k = 0;
     const int from = std::max(0, k - 1);
-    FStarts.assign(old.begin(), old.begin() + from + 1);
-    const bool hasTab = std::memchr(Text, '\t', Len) != nullptr;
+    std::vector<uint16_t>& starts = ScratchStarts();
+    starts.assign(old, old + from + 1);
+    const char* text = Text();
+    const bool hasTab = std::memchr(text, '\t', Len) != nullptr;
     const int delta = Inserted - Removed;
-    int s = FStarts.back();
+    int s = starts.back();
     int j = from + 1;  // candidate old line for convergence
     int converged = -1;
     for (;;) {
-        int next = NextLineStart(Text, Len, s, TabSize, WrapCol, hasTab);
+        int next = NextLineStart(text, Len, s, TabSize, WrapCol, hasTab);
         if (next >= Len) break;
-        FStarts.push_back(static_cast<uint16_t>(next));
+        starts.push_back(static_cast<uint16_t>(next));
         if (next >= P + Inserted) {
             const int target = next - delta;
-            while (j < oldCount && old[static_cast<size_t>(j)] < target) ++j;
-            if (j < oldCount && old[static_cast<size_t>(j)] == target && target >= P + Removed) {
-                converged = static_cast<int>(FStarts.size()) - 1;
-                for (int m = j + 1; m < oldCount; ++m)
-                    FStarts.push_back(static_cast<uint16_t>(old[static_cast<size_t>(m)] + delta));
+            while (j < oldCount && old[j] < target) ++j;
+            if (j < oldCount && old[j] == target && target >= P + Removed) {
+                converged = static_cast<int>(starts.size()) - 1;
+                for (int m = j + 1; m < oldCount; ++m) starts.push_back(static_cast<uint16_t>(old[m] + delta));
                 break;
             }
         }
         s = next;
     }
-    if (FStarts.size() <= 1) FStarts.clear();
-    LineCount = FStarts.empty() ? 1 : static_cast<uint16_t>(FStarts.size());
+    const int newCount = starts.size() <= 1 ? 1 : static_cast<int>(starts.size());
     // Line from + 1 (0-based) starting elsewhere means line `from` ended elsewhere.
-    const int newStart1 = LineCount > from + 1 ? LineStart(from + 2) : -1;
-    const int oldStart1 = oldCount > from + 1 ? old[static_cast<size_t>(from + 1)] : -1;
+    const int newStart1 = newCount > from + 1 ? starts[static_cast<size_t>(from + 1)] : -1;
+    const int oldStart1 = oldCount > from + 1 ? old[from + 1] : -1;
     First = (newStart1 != oldStart1 && from < k) ? from + 1 : k + 1;
+    SetStarts(starts.data(), starts.size());
     Last = converged >= 0 ? converged : LineCount;
     Last = std::max(Last, k + 1);
     Last = std::min(Last, static_cast<int>(LineCount));
@@ -277,21 +298,22 @@ uint16_t TParaNode::InsertText(const char* S, int Count, int Pos, int TabSize, i
     Pos = std::max(Pos, 1);
     const int pad = std::max(0, Pos - 1 - static_cast<int>(Len));
     const size_t newLen = static_cast<size_t>(Len) + static_cast<size_t>(pad) + static_cast<size_t>(Count);
-    if (newLen + 1 > BufSize && !Reserve((newLen + 1 + 15) / 16 * 16)) return veErrOutOfMemory;
+    if (newLen + 1 > Capacity() && !Reserve((newLen + 1 + 15) / 16 * 16)) return veErrOutOfMemory;
     if (newLen == Len) {  // nothing to insert
         First = Last = 1;
         return 0;
     }
+    char* text = MutableText();
     const int at = std::min(Pos - 1, static_cast<int>(Len));
     if (pad > 0) {
-        std::memset(Text + Len, ' ', static_cast<size_t>(pad));
+        std::memset(text + Len, ' ', static_cast<size_t>(pad));
         Len = static_cast<uint16_t>(Len + pad);
     }
     const int p = Pos - 1;
-    std::memmove(Text + p + Count, Text + p, static_cast<size_t>(Len - p));
-    if (Count) std::memcpy(Text + p, S, static_cast<size_t>(Count));
+    std::memmove(text + p + Count, text + p, static_cast<size_t>(Len - p));
+    if (Count) std::memcpy(text + p, S, static_cast<size_t>(Count));
     Len = static_cast<uint16_t>(newLen);
-    Text[Len] = 0;
+    text[Len] = 0;
     Rewrap(at, 0, pad + Count, TabSize, WrapCol, First, Last);
     return 0;
 }
@@ -299,34 +321,37 @@ uint16_t TParaNode::InsertText(const char* S, int Count, int Pos, int TabSize, i
 void TParaNode::DeleteText(int Pos, int Count, int TabSize, int WrapCol, int& First, int& Last) {
     First = Last = 1;
     if (Len == 0 || Pos < 1 || Pos > Len || Count <= 0) return;
+    char* text = MutableText();
     const int p = Pos - 1;
     const int n = std::min(Count, Len - p);
-    std::memmove(Text + p, Text + p + n, static_cast<size_t>(Len - p - n));
+    std::memmove(text + p, text + p + n, static_cast<size_t>(Len - p - n));
     Len = static_cast<uint16_t>(Len - n);
-    Text[Len] = 0;
+    text[Len] = 0;
     Rewrap(p, n, 0, TabSize, WrapCol, First, Last);
 }
 
 uint16_t TParaNode::ReplaceText(int Pos, int OldCount, int NewCount, const char* NewText, int TabSize, int WrapCol,
                                 int& First, int& Last) {
     const int p = Pos - 1;
-    const size_t newLen = static_cast<size_t>(Len) - static_cast<size_t>(OldCount) + static_cast<size_t>(NewCount);
-    if (newLen + 1 > BufSize && !Reserve((newLen + 1 + 15) / 16 * 16)) return veErrOutOfMemory;
-    if (Text == nullptr) {  // an empty node that never held text: nothing to replace
+    if (p < 0 || p + OldCount > Len) {  // outside the text: nothing to replace
         First = Last = 1;
         return 0;
     }
-    std::memmove(Text + p + NewCount, Text + p + OldCount, static_cast<size_t>(Len - p - OldCount));
-    if (NewCount) std::memcpy(Text + p, NewText, static_cast<size_t>(NewCount));
+    const size_t newLen = static_cast<size_t>(Len) - static_cast<size_t>(OldCount) + static_cast<size_t>(NewCount);
+    if (newLen + 1 > Capacity() && !Reserve((newLen + 1 + 15) / 16 * 16)) return veErrOutOfMemory;
+    char* text = MutableText();
+    std::memmove(text + p + NewCount, text + p + OldCount, static_cast<size_t>(Len - p - OldCount));
+    if (NewCount) std::memcpy(text + p, NewText, static_cast<size_t>(NewCount));
     Len = static_cast<uint16_t>(newLen);
-    Text[Len] = 0;
+    text[Len] = 0;
     Rewrap(p, OldCount, NewCount, TabSize, WrapCol, First, Last);
     return 0;
 }
 
 int TParaNode::TrimRight(int TabSize, int WrapCol) {
+    const char* text = Text();
     int n = 0;
-    while (n < Len && IsBlank(Text[Len - 1 - n])) ++n;
+    while (n < Len && IsBlank(text[Len - 1 - n])) ++n;
     if (n) {
         int f, l;
         DeleteText(Len - n + 1, n, TabSize, WrapCol, f, l);
@@ -335,9 +360,10 @@ int TParaNode::TrimRight(int TabSize, int WrapCol) {
 }
 
 int TParaNode::CountBlanksBefore(int Pos) const {
+    const char* text = Text();
     int i = std::min(Pos - 1, static_cast<int>(Len));
     int n = 0;
-    while (i - n > 0 && IsBlank(Text[i - n - 1])) ++n;
+    while (i - n > 0 && IsBlank(text[i - n - 1])) ++n;
     return n;
 }
 
@@ -345,18 +371,19 @@ std::string_view TParaNode::GetLine(int N) const {
     if (N < 1 || N > LineCount) return {};
     const int s = LineStart(N);
     const int e = N < LineCount ? LineStart(N + 1) : Len;
-    return std::string_view(Text ? Text + s : "", static_cast<size_t>(e - s));
+    return std::string_view(Text() + s, static_cast<size_t>(e - s));
 }
 
 int TParaNode::PosToLine(int Pos, int& Col) const {
-    if (FStarts.empty()) {
+    if (LineCount <= 1) {
         Col = Pos;
         return 1;
     }
+    const uint16_t* starts = Starts();
     const int p = Pos - 1;
-    int line = static_cast<int>(std::upper_bound(FStarts.begin(), FStarts.end(), std::max(p, 0)) - FStarts.begin());
+    int line = static_cast<int>(std::upper_bound(starts, starts + LineCount, std::max(p, 0)) - starts);
     line = std::max(line, 1);
-    Col = Pos - FStarts[static_cast<size_t>(line - 1)];
+    Col = Pos - starts[line - 1];
     return line;
 }
 
@@ -418,7 +445,7 @@ TParaList::TParaList(TParaView* Editor, bool WordWrap, uint16_t UndoBufferSize)
     if (Editor) FViews.push_back(Editor);
     auto* n = new TParaNode(nullptr, 0, FTabSize, EffectiveWrap());
     FHead = FTail = n;
-    FChunks.push_back(TChunk{{n}, n->LineCount});
+    FChunks.push_back(TChunk{n, 1, n->LineCount});
     FParaCount = 1;
     FLineCount = n->LineCount;
     SetCache(n, 1, 1);
@@ -450,11 +477,11 @@ void TParaList::FindChunk(int32_t Para, size_t& Chunk, size_t& Index) const {
     if (Para > FParaCount / 2) {  // nearer the end: count from the back
         int32_t last = FParaCount;  // number of the last node of chunk c
         for (size_t c = FChunks.size(); c-- > 0;) {
-            const int32_t n = static_cast<int32_t>(FChunks[c].Nodes.size());
+            const int32_t n = FChunks[c].Count;
             if (Para > last - n || c == 0) {
                 Chunk = c;
                 Index = static_cast<size_t>(Para - (last - n) - 1);
-                if (Para > FParaCount) Index = FChunks[c].Nodes.size();
+                if (Para > FParaCount) Index = static_cast<size_t>(FChunks[c].Count);
                 return;
             }
             last -= n;
@@ -462,7 +489,7 @@ void TParaList::FindChunk(int32_t Para, size_t& Chunk, size_t& Index) const {
     }
     int32_t base = 0;
     for (size_t c = 0; c < FChunks.size(); ++c) {
-        const int32_t n = static_cast<int32_t>(FChunks[c].Nodes.size());
+        const int32_t n = FChunks[c].Count;
         if (Para <= base + n) {
             Chunk = c;
             Index = static_cast<size_t>(Para - base - 1);
@@ -471,57 +498,84 @@ void TParaList::FindChunk(int32_t Para, size_t& Chunk, size_t& Index) const {
         base += n;
     }
     Chunk = FChunks.size() - 1;
-    Index = FChunks.back().Nodes.size();
+    Index = static_cast<size_t>(FChunks.back().Count);
 }
 
-int32_t TParaList::ComputeFirstLine(size_t Chunk, size_t Index) const {
+TParaNode* TParaList::NodeAt(size_t Chunk, size_t Index, int32_t& FirstLine) const {
     int32_t line = 1;
-    for (size_t c = 0; c < Chunk; ++c) line += FChunks[c].Lines;
-    const auto& nodes = FChunks[Chunk].Nodes;
-    for (size_t i = 0; i < Index && i < nodes.size(); ++i) line += nodes[i]->LineCount;
-    return line;
+    if (FWordWrap)
+        for (size_t c = 0; c < Chunk; ++c) line += FChunks[c].Lines;
+    const TChunk& ch = FChunks[Chunk];
+    TParaNode* n;
+    if (Index * 2 <= static_cast<size_t>(ch.Count)) {
+        n = ch.First;
+        for (size_t i = 0; i < Index; ++i) {
+            line += n->LineCount;
+            n = n->Next;
+        }
+    } else {
+        // nearer the run's end: back from its last node
+        n = Chunk + 1 < FChunks.size() ? FChunks[Chunk + 1].First->Prev : FTail;
+        line += ch.Lines - n->LineCount;
+        for (size_t i = static_cast<size_t>(ch.Count) - 1; i > Index; --i) {
+            n = n->Prev;
+            line -= n->LineCount;
+        }
+    }
+    FirstLine = line;
+    return n;
 }
 
 void TParaList::IndexInsert(int32_t Para, TParaNode* Node) {
+    // Node is linked into the list already, as paragraph Para
     size_t c, i;
     if (Para > FParaCount) {
         c = FChunks.size() - 1;
-        i = FChunks[c].Nodes.size();
+        i = static_cast<size_t>(FChunks[c].Count);
     } else {
         FindChunk(Para, c, i);
     }
     TChunk& ch = FChunks[c];
-    ch.Nodes.insert(ch.Nodes.begin() + static_cast<ptrdiff_t>(i), Node);
+    if (i == 0) ch.First = Node;
+    ++ch.Count;
     ch.Lines += Node->LineCount;
-    if (ch.Nodes.size() > kChunkMax) {
+    if (ch.Count > kChunkMax) {
         TChunk right;
-        const size_t half = ch.Nodes.size() / 2;
-        right.Nodes.assign(ch.Nodes.begin() + static_cast<ptrdiff_t>(half), ch.Nodes.end());
-        ch.Nodes.resize(half);
-        ch.Nodes.shrink_to_fit();  // a block that grew past its limit would keep 4 times its room
-        for (TParaNode* n : right.Nodes) right.Lines += n->LineCount;
-        ch.Lines -= right.Lines;
-        FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(c) + 1, std::move(right));
+        const int32_t half = ch.Count / 2;
+        int32_t leftLines = 0;
+        TParaNode* n = ch.First;
+        for (int32_t k = 0; k < half; ++k) {
+            leftLines += n->LineCount;
+            n = n->Next;
+        }
+        right.First = n;
+        right.Count = ch.Count - half;
+        right.Lines = ch.Lines - leftLines;
+        ch.Count = half;
+        ch.Lines = leftLines;
+        FChunks.insert(FChunks.begin() + static_cast<ptrdiff_t>(c) + 1, right);
     }
 }
 
-void TParaList::IndexRemove(int32_t Para) {
+void TParaList::IndexRemove(int32_t Para, TParaNode* Node) {
+    // Node, paragraph Para, is still linked into the list
     size_t c, i;
     FindChunk(Para, c, i);
     TChunk& ch = FChunks[c];
-    ch.Lines -= ch.Nodes[i]->LineCount;
-    ch.Nodes.erase(ch.Nodes.begin() + static_cast<ptrdiff_t>(i));
-    if (ch.Nodes.empty()) {
+    ch.Lines -= Node->LineCount;
+    --ch.Count;
+    if (i == 0) ch.First = Node->Next;
+    if (ch.Count == 0) {
         if (FChunks.size() > 1) FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(c));
         return;
     }
-    if (ch.Nodes.size() < kChunkMin) {
-        // merge with a neighbour when the two fit in one block
+    if (ch.Count < kChunkMin) {
+        // merge with a neighbour when the two fit in one run
         size_t other = c + 1 < FChunks.size() ? c + 1 : (c > 0 ? c - 1 : c);
         if (other == c) return;
         size_t a = std::min(c, other), b = std::max(c, other);
-        if (FChunks[a].Nodes.size() + FChunks[b].Nodes.size() > kChunkMax) return;
-        FChunks[a].Nodes.insert(FChunks[a].Nodes.end(), FChunks[b].Nodes.begin(), FChunks[b].Nodes.end());
+        if (FChunks[a].Count + FChunks[b].Count > kChunkMax) return;
+        FChunks[a].Count += FChunks[b].Count;
         FChunks[a].Lines += FChunks[b].Lines;
         FChunks.erase(FChunks.begin() + static_cast<ptrdiff_t>(b));
     }
@@ -562,8 +616,9 @@ TParaNode* TParaList::GetPara(int32_t Para) {
     }
     size_t c, i;
     FindChunk(Para, c, i);
-    TParaNode* n = FChunks[c].Nodes[i];
-    SetCache(n, Para, FWordWrap ? ComputeFirstLine(c, i) : Para);
+    int32_t first;
+    TParaNode* n = NodeAt(c, i, first);
+    SetCache(n, Para, FWordWrap ? first : Para);
     return n;
 }
 
@@ -609,18 +664,19 @@ int32_t TParaList::LineToPara(int32_t Line, int32_t& Pos) {
     size_t c = 0;
     while (c + 1 < FChunks.size() && first + FChunks[c].Lines <= Line) {
         first += FChunks[c].Lines;
-        para += static_cast<int32_t>(FChunks[c].Nodes.size());
+        para += FChunks[c].Count;
         ++c;
     }
-    const auto& nodes = FChunks[c].Nodes;
-    size_t i = 0;
-    while (i + 1 < nodes.size() && first + nodes[i]->LineCount <= Line) {
-        first += nodes[i]->LineCount;
+    TParaNode* n = FChunks[c].First;
+    int32_t i = 0;
+    while (i + 1 < FChunks[c].Count && first + n->LineCount <= Line) {
+        first += n->LineCount;
+        n = n->Next;
         ++i;
     }
-    para += static_cast<int32_t>(i) + 1;
-    SetCache(nodes[i], para, first);
-    Pos = nodes[i]->LineStart(Line - first + 1);
+    para += i + 1;
+    SetCache(n, para, first);
+    Pos = n->LineStart(Line - first + 1);
     return para;
 }
 
@@ -763,7 +819,7 @@ void TParaList::LinkNode(TParaNode* Node, int32_t Para) {
 TParaNode* TParaList::UnlinkNode(int32_t Para) {
     TParaNode* n = GetPara(Para);
     const int32_t firstLine = FCurLine;
-    IndexRemove(Para);
+    IndexRemove(Para, n);
     if (n->Prev)
         n->Prev->Next = n->Next;
     else
@@ -798,7 +854,7 @@ uint16_t TParaList::InsertText(TParaView* Editor, int32_t Para, int32_t Count, c
     int f, l;
     if (uint16_t e = n->InsertText(Text, Count, Pos, FTabSize, EffectiveWrap(), f, l)) return e;
     const int32_t recPos = pad ? oldLen + 1 : Pos;
-    Record(ukInsertText, static_cast<uint16_t>(pad + Count), n->Text + recPos - 1, recPos, Para);
+    Record(ukInsertText, static_cast<uint16_t>(pad + Count), n->Text() + recPos - 1, recPos, Para);
     FCharCount += pad + Count;
     NodeChanged(Para, firstLine, oldLines, n, f, l);
     FModified = true;
@@ -814,7 +870,7 @@ uint16_t TParaList::DeleteText(TParaView* Editor, int32_t Para, int32_t Count, i
     if (count == 0) return 0;
     const int32_t firstLine = FCurLine;
     const int32_t oldLines = n->LineCount;
-    Record(ukDeleteText, static_cast<uint16_t>(count), n->Text + Pos - 1, Pos, Para);
+    Record(ukDeleteText, static_cast<uint16_t>(count), n->Text() + Pos - 1, Pos, Para);
     int f, l;
     n->DeleteText(Pos, count, FTabSize, EffectiveWrap(), f, l);
     FCharCount -= count;
@@ -835,13 +891,13 @@ uint16_t TParaList::ReplaceText(TParaView* Editor, int32_t Para, int32_t NewCoun
     if (uint16_t e = CheckLimits(Para, 0, NewCount - OldCount)) return e;
     const int32_t firstLine = FCurLine;
     const int32_t oldLines = n->LineCount;
-    const std::string old(n->Text + Pos - 1, static_cast<size_t>(OldCount));
+    const std::string old(n->Text() + Pos - 1, static_cast<size_t>(OldCount));
     const bool wasModified = FModified;
     int f, l;
     if (uint16_t e = n->ReplaceText(Pos, OldCount, NewCount, NewText, FTabSize, EffectiveWrap(), f, l)) return e;
     if (!FUndoing)
         FUndo->AddReplaceRecord(wasModified, Para, Pos, static_cast<uint16_t>(OldCount), old.data(),
-                                static_cast<uint16_t>(NewCount), n->Text + Pos - 1);
+                                static_cast<uint16_t>(NewCount), n->Text() + Pos - 1);
     FCharCount += NewCount - OldCount;
     NodeChanged(Para, firstLine, oldLines, n, f, l);
     FModified = true;
@@ -924,7 +980,7 @@ uint16_t TParaList::SplitPara(TParaView* Editor, int32_t Para, bool Trim, int32_
     Record(ukPosition, 0, nullptr, Pos, Para);
     const bool savedAdjust = AdjustMarks;
     AdjustMarks = false;
-    uint16_t err = InsertParaAfter(Editor, Para, tailLen, n->Text + Pos - 1);
+    uint16_t err = InsertParaAfter(Editor, Para, tailLen, n->Text() + Pos - 1);
     if (err == 0) {
         DeleteText(Editor, Para, tailLen, Pos);
         if (Trim) {
@@ -1226,7 +1282,8 @@ void TParaList::RewrapAll() {
     FLineCount = 0;
     for (TChunk& c : FChunks) {
         c.Lines = 0;
-        for (TParaNode* n : c.Nodes) {
+        TParaNode* n = c.First;
+        for (int32_t k = 0; k < c.Count; ++k, n = n->Next) {
             n->Wrap(FTabSize, wrap);
             c.Lines += n->LineCount;
         }
@@ -1288,10 +1345,12 @@ bool TParaList::CheckConsistency(std::string* Why) {
     TParaNode* n = FHead;
     bool cacheSeen = false;
     for (const TChunk& c : FChunks) {
-        if (c.Nodes.empty()) return fail("empty block");
+        if (c.Count <= 0) return fail("empty block");
+        if (c.First != n) return fail("index and list differ at paragraph " + std::to_string(paras + 1));
         int32_t cl = 0;
-        for (TParaNode* node : c.Nodes) {
-            if (node != n) return fail("index and list differ at paragraph " + std::to_string(paras + 1));
+        for (int32_t k = 0; k < c.Count; ++k) {
+            TParaNode* node = n;
+            if (!node) return fail("block runs past the list end");
             if (node->Prev != prev) return fail("broken Prev link");
             ++paras;
             if (node == FCurNode) {
@@ -1301,7 +1360,10 @@ bool TParaList::CheckConsistency(std::string* Why) {
             lines += node->LineCount;
             cl += node->LineCount;
             chars += node->Len + 2;
-            TParaNode copy(node->Text, node->Len, FTabSize, EffectiveWrap());
+            if (node->Len >= (node->BufSize ? node->BufSize : TParaNode::kInlineText + 1) ||
+                (node->LineCount > 1 && !node->BufSize) || node->Text()[node->Len] != 0)
+                return fail("text outgrows its room at paragraph " + std::to_string(paras));
+            TParaNode copy(node->Text(), node->Len, FTabSize, EffectiveWrap());
             if (copy.LineCount != node->LineCount) return fail("wrap differs from a full wrap");
             for (int i = 1; i <= node->LineCount; ++i)
                 if (copy.LineStart(i) != node->LineStart(i)) return fail("line start differs from a full wrap");

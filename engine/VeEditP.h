@@ -13,12 +13,13 @@
 // selection and top line on the same text. Each change is recorded in the undo buffer (VeUndo.h).
 //
 // Lookups by paragraph or line number cost O(sqrt n) at any place of the text (an index of
-// node blocks beside the list), and O(1) next to the last one used (the walking cache); an edit
+// runs of nodes beside the list), and O(1) next to the last one used (the walking cache); an edit
 // costs in proportion to the paragraph it touches, never to its place in the text.
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -31,40 +32,15 @@ constexpr int32_t veMaxInt = 0x7FFFFFFF;
 constexpr int32_t veNoWrap = 32767;       // the effective wrap column with word wrap off
 constexpr int32_t veMaxParaLength = 32767;
 
-// The starts of a paragraph's wrapped lines: a vector of 16-bit offsets in one pointer's room
-// (nothing allocated while it is empty, which it is for every paragraph of one line).
-class TLineStarts {
-public:
-    TLineStarts() = default;
-    ~TLineStarts() { std::free(FData); }
-    TLineStarts(const TLineStarts&) = delete;
-    TLineStarts& operator=(const TLineStarts&) = delete;
-
-    bool empty() const { return size() == 0; }
-    size_t size() const { return FData ? FData[0] : 0; }
-    const uint16_t* begin() const { return FData ? FData + 2 : nullptr; }
-    const uint16_t* end() const { return begin() + size(); }
-    uint16_t operator[](size_t i) const { return FData[2 + i]; }
-    uint16_t back() const { return FData[1 + FData[0]]; }
-    void clear() {
-        std::free(FData);
-        FData = nullptr;
-    }
-    void push_back(uint16_t v);
-    void assign(const uint16_t* First, const uint16_t* Last);
-    void swap(TLineStarts& o) noexcept { std::swap(FData, o.FData); }
-
-private:
-    uint16_t* FData = nullptr;  // [0] size, [1] capacity, then the offsets
-};
-
-// One paragraph. Text holds Len characters and a NUL in a buffer of BufSize bytes; it is null
-// while the paragraph has never held text. Wrapped lines are described by their starts. Nodes and
-// the buffers of short texts come from blocks shared by every store of the program (a paragraph
-// of a few characters costs little more than its text), so nodes are made and freed on the UI
-// thread only.
+// One paragraph: 32 bytes, the text of a short paragraph included. A text of up to
+// kInlineText characters lives in the node itself; a longer one in a buffer of BufSize bytes,
+// which holds, after the text, the starts of the paragraph's wrapped lines when it has more than
+// one (a paragraph of one line keeps none). Nodes and the buffers of short texts come from blocks
+// shared by every store of the program, so nodes are made and freed on the UI thread only.
 class TParaNode {
 public:
+    static constexpr int kInlineText = 9;  // characters held in the node itself
+
     // Copies Len characters and wraps them; raises EOutOfMemory when the buffer cannot be had.
     TParaNode(const char* Text, int Len, int TabSize, int WrapCol);
     ~TParaNode();
@@ -75,16 +51,17 @@ public:
 
     TParaNode* Next = nullptr;
     TParaNode* Prev = nullptr;
-    char* Text = nullptr;    // NUL-terminated; null while never filled (reads as "")
     uint16_t LineCount = 1;  // wrapped lines, at least 1 (a paragraph holds at most 32,767 characters)
-    uint16_t BufSize = 0;    // bytes allocated for Text (0 while never filled)
-    uint16_t Len = 0;        // characters in Text
+    uint16_t BufSize = 0;    // bytes of the text's own buffer; 0 while the text is held in the node
+    uint16_t Len = 0;        // characters in the text
 
-    std::string_view View() const { return Text ? std::string_view(Text, Len) : std::string_view(); }
+    // The text, NUL-terminated (never null).
+    const char* Text() const { return BufSize ? Buffer() : reinterpret_cast<const char*>(FStore); }
+    std::string_view View() const { return std::string_view(Text(), Len); }
     // Nodes alive in the program (each node has exactly one owner: a store or an undo record).
     static inline int64_t LiveCount = 0;
     // 0-based offset of wrapped line N's first character (N in 1..LineCount).
-    int LineStart(int N) const { return N <= 1 || FStarts.empty() ? 0 : FStarts[static_cast<size_t>(N - 1)]; }
+    int LineStart(int N) const { return N <= 1 || LineCount <= 1 ? 0 : Starts()[N - 1]; }
 
     // Inserts Count characters before Pos (1-based), padding with blanks up to Pos - 1 first;
     // rewraps; First/Last are the node's changed lines. 263 when the buffer cannot grow.
@@ -106,11 +83,27 @@ public:
     void Wrap(int TabSize, int WrapCol);
 
 private:
+    char* Buffer() const {
+        char* p;
+        std::memcpy(&p, FStore + 2, sizeof p);
+        return p;
+    }
+    void SetBuffer(char* p) { std::memcpy(FStore + 2, &p, sizeof p); }
+    char* MutableText() { return const_cast<char*>(Text()); }
+    size_t Capacity() const { return BufSize ? BufSize : kInlineText + 1; }
+    // The starts of the wrapped lines (LineCount entries, entry 0 being 0) when LineCount > 1.
+    const uint16_t* Starts() const { return reinterpret_cast<const uint16_t*>(Buffer() + BufSize); }
+    // Bytes of the buffer with its line starts, for the given line count.
+    size_t BlockSize(int Lines) const;
     bool Reserve(size_t need);  // false when the buffer cannot be had
+    // Keeps N line starts (N <= 1: one line, none kept); raises std::bad_alloc.
+    void SetStarts(const uint16_t* S, size_t N);
     // Rewrap after an edit at 0-based offset P that removed Removed and inserted Inserted
     // characters: from the line before the edit's line on, until the old starts are met again.
     void Rewrap(int P, int Removed, int Inserted, int TabSize, int WrapCol, int& First, int& Last);
-    TLineStarts FStarts;  // LineCount entries when LineCount > 1 (entry 0 is 0), else empty
+    // The text while it fits (kInlineText characters and a NUL), else bytes 2..9 hold the
+    // address of its buffer.
+    unsigned char FStore[kInlineText + 1] = {};
 };
 
 // A change as the views and bookmarks see it.
@@ -259,14 +252,17 @@ public:
     bool CheckConsistency(std::string* Why = nullptr);
 
 private:
+    // A run of Count nodes of the list starting at First.
     struct TChunk {
-        std::vector<TParaNode*> Nodes;
+        TParaNode* First = nullptr;
+        int32_t Count = 0;
         int32_t Lines = 0;  // sum of the nodes' LineCount
     };
     void FindChunk(int32_t Para, size_t& Chunk, size_t& Index) const;
-    int32_t ComputeFirstLine(size_t Chunk, size_t Index) const;
+    // Node Index of block Chunk and its first line.
+    TParaNode* NodeAt(size_t Chunk, size_t Index, int32_t& FirstLine) const;
     void IndexInsert(int32_t Para, TParaNode* Node);
-    void IndexRemove(int32_t Para);
+    void IndexRemove(int32_t Para, TParaNode* Node);
     void IndexLines(int32_t Para, int32_t Delta);
     void SetCache(TParaNode* Node, int32_t Para, int32_t FirstLine);
     // Links Node in as paragraph Para (1..ParaCount + 1), wrapped with the present settings.
@@ -282,7 +278,7 @@ private:
     std::vector<TParaView*> FViews;
     TParaNode* FHead = nullptr;
     TParaNode* FTail = nullptr;
-    std::vector<TChunk> FChunks;    // the nodes in order, in blocks; each block non-empty
+    std::vector<TChunk> FChunks;    // the list in runs of nodes; each run non-empty
     TParaNode* FCurNode = nullptr;  // the walking cache: a node, its number and its first line
     int32_t FCurPara = 1;
     int32_t FCurLine = 1;

@@ -238,7 +238,16 @@ void TVeEditView::StoreChanged(TParaView* Performer, const TMarkChange& Change) 
         SetCaretParaPos(caret.Para, caret.Pos);
         CaretPlaced();
     }
-    InvalidateLines(FStore->ChangedFrom(), FStore->ChangedTo());
+    const int32_t from = FStore->ChangedFrom();
+    int32_t at = 0;
+    if (Change.Kind == TMarkChange::TextInserted && FStore->ChangedTo() == from &&
+        FStore->ParaPosToLine(Change.Para, Change.Pos, at) == from) {
+        // Text typed into one row: the cells left of it keep their look, but for a colouring that
+        // looks two characters ahead and a glyph that overhangs its cell by one.
+        InvalidateLineFrom(from, DisplayColumn(from, std::max(1, at - 3)));
+    } else {
+        InvalidateLines(from, FStore->ChangedTo());
+    }
     ScrollRangesChanged();
     if (FTopLine != oldTop) TopLineChanged(FTopLine);
 }

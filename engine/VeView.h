@@ -122,6 +122,8 @@ public:
 protected:
     // Hooks of the window (the core calls them; they do nothing here).
     virtual void InvalidateLines(int32_t /*From*/, int32_t /*To*/) {}
+    // Line changed from display column Column (1-based) to its end; what lies left of it stays.
+    virtual void InvalidateLineFrom(int32_t Line, int32_t /*Column*/) { InvalidateLines(Line, Line); }
     virtual void InvalidateAll() {}
     virtual void ScrollContents(int32_t /*Cols*/, int32_t /*Lines*/) { InvalidateAll(); }
     virtual void CaretPlaced() {}             // the caret moved: place it, post the status

@@ -462,6 +462,8 @@ TGIFImage::~TGIFImage() {
 void TGIFImage::StopPainters() {
     for (auto& p : FPainters) p->Stop();
     FPainters.clear();
+    FBuffered.reset();
+    FBufferedFor = nullptr;
     DropFirstFrame();
 }
 
@@ -473,18 +475,39 @@ TGIFPainter* TGIFImage::Play(QImage& canvas, const TRect& rect, TNotifyEvent onP
         if (onPaint) onPaint(nullptr);
         return nullptr;
     }
-    for (auto& p : FPainters)
-        if (p->Running() && p->Canvas() == &canvas && p->Rect() == rect) return p.get();
+    const bool buffered = DrawOptions & goBuffered;
+    for (auto& p : FPainters) {
+        const bool same = buffered ? FBufferedFor == &canvas && FBufferedRect == rect
+                                   : !FBuffered && p->Canvas() == &canvas && p->Rect() == rect;
+        if (p->Running() && same) return p.get();
+    }
     StopPainters();
-    auto painter = std::make_unique<TGIFPainter>(*this, canvas, rect, DrawOptions, Clock);
+    QImage* target = &canvas;
+    TRect targetRect = rect;
+    if (buffered && Header.Width > 0 && Header.Height > 0) {
+        // The picture under the animation is where it starts from, as on the canvas itself.
+        const QRect area = ToQRect(rect).intersected(canvas.rect());
+        QImage under = area.isEmpty() ? QImage() : canvas.copy(area).convertToFormat(QImage::Format_RGB32);
+        FBuffered = std::make_unique<QImage>(
+            under.isNull() ? QImage(Header.Width, Header.Height, QImage::Format_RGB32)
+                           : under.scaled(Header.Width, Header.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        if (under.isNull()) FBuffered->fill(ToQColor(ColorToRGB(clWindow)));
+        FBufferedFor = &canvas;
+        FBufferedRect = rect;
+        target = FBuffered.get();
+        targetRect = Rect(0, 0, Header.Width, Header.Height);
+    }
+    auto painter = std::make_unique<TGIFPainter>(*this, *target, targetRect, DrawOptions, Clock);
     painter->OnPaint = std::move(onPaint);
     TGIFPainter* raw = painter.get();
     FPainters.push_back(std::move(painter));
     raw->Start();
-    if (!raw->Running()) {
+    if (!raw->Running() && !FBuffered) {
         StopPainters();
         return nullptr;
     }
+    if (!raw->Running()) return nullptr;   // a buffered synchronous play: its picture stays
+    if (FBuffered) return raw;             // buffered: the caller shows the picture as it comes
     while (raw->Running() && !raw->FirstFrameDrawn()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return raw;
 }

@@ -277,7 +277,15 @@ public:
     // the same canvas and rect is left alone). A synchronous play returns when it ends; an
     // asynchronous one returns once the first frame is drawn, with the painter (nullptr when
     // no painter is playing). onPaint is called on the UI thread after every paint.
+    //
+    // With goBuffered the animation is not painted on canvas: rect's picture is copied into an
+    // off-screen image of the logical screen's size (BufferedCanvas), the painter paints there
+    // and the caller shows it (stretched into rect) on each onPaint; an asynchronous play then
+    // returns at once, before its first frame.
     TGIFPainter* Play(QImage& canvas, const TRect& rect, TNotifyEvent onPaint = {});
+    // The picture a buffered play paints on, at the logical screen's size; null when no
+    // buffered play was started since the painters were last stopped.
+    const QImage* BufferedCanvas() const { return FBuffered.get(); }
     // Ends every painter of the image.
     void StopPainters();
     // The painters' clock; tests give their own.
@@ -295,6 +303,9 @@ private:
     void DropFirstFrame();
     TBitmap MakeFirstFrame() const;
     std::vector<std::unique_ptr<TGIFPainter>> FPainters;
+    std::unique_ptr<QImage> FBuffered;   // a buffered play's picture (see BufferedCanvas)
+    QImage* FBufferedFor = nullptr;      // and the canvas and rect it stands for
+    TRect FBufferedRect{};
     mutable std::recursive_mutex FPaintLock;
     mutable std::unique_ptr<TBitmap> FFirstFrame;
     mutable std::vector<TColor> FPalette;

@@ -12,7 +12,7 @@ namespace gifblocks {
 // DrawOptions bits.
 enum : uint16_t {
     goAsync = 1, goTransparent = 2, goAnimate = 4, goLoop = 8, goLoopInfinitely = 16, goValidateCanvas = 32,
-    goDirectDraw = 64, goDither = 128, goAutoDither = 256
+    goBuffered = 64, goDither = 128, goAutoDither = 256
 };
 
 // The display depth the auto-dither option looks at (bits per pixel x planes); the screen's

@@ -111,6 +111,7 @@ struct TWatchSet {
     int RootWd = -1;
     uint32_t Mask = 0;
     bool LimitHit = false;
+    size_t Cap = 0;   // at most this many watches (0: the system's limit only)
     std::unordered_map<int, std::string> Paths;
 
     ~TWatchSet() {
@@ -118,6 +119,11 @@ struct TWatchSet {
     }
 
     int Add(const std::string& path) {
+        if (Cap && Paths.size() >= Cap) {
+            LimitHit = true;
+            errno = ENOSPC;
+            return -1;
+        }
         const int wd = inotify_add_watch(Fd, path.c_str(), Mask | IN_ONLYDIR | IN_DONT_FOLLOW);
         if (wd >= 0) Paths[wd] = path;
         else if (errno == ENOSPC) LimitHit = true;
@@ -164,6 +170,7 @@ void TDiscMonitorThread::Execute() {
         const uint32_t report = InotifyMaskForFilters(filters);
         TWatchSet watches;
         watches.Mask = report | IN_DELETE_SELF | IN_MOVE_SELF | (subTree ? IN_CREATE | IN_MOVED_TO : 0);
+        watches.Cap = FWatchLimit;
         watches.Fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (watches.Fd >= 0 && !dir.empty()) watches.RootWd = watches.Add(dir);
         if (watches.RootWd >= 0 && subTree) watches.AddTree(dir);

@@ -45,6 +45,10 @@ public:
     bool Suspended() const { return !FWorker.joinable(); }
     // True once some subfolder could not be watched because the system's watch limit was met.
     bool WatchLimitReached() const { return FLimitReached; }
+    // At most this many watches for this monitor, the folder's own included (0: only the
+    // system's limit); a monitor meeting it behaves as one meeting the system's limit. Takes
+    // effect at the next (re)start of the watches.
+    void SetWatchLimit(size_t n) { FWatchLimit = n; }
 
     // Called on the UI thread.
     std::function<void(TDiscMonitorThread&)> OnChange;
@@ -68,5 +72,6 @@ private:
     std::atomic<bool> FInvalidPending{false};
     std::atomic<bool> FLimitPending{false};
     std::atomic<bool> FLimitReached{false};
+    std::atomic<size_t> FWatchLimit{0};
     std::thread FWorker;
 };

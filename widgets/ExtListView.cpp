@@ -2,13 +2,18 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
 namespace {
@@ -186,7 +191,25 @@ bool TExtListHeader::ArrowFits(int logicalIndex) const {
     return !LayoutSection(fontMetrics(), rect, caption, align, true, ArrowSize()).ArrowRect.isEmpty();
 }
 
-void TExtListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+void TExtListHeader::mousePressEvent(QMouseEvent* e) {
+    FPressed = logicalIndexAt(e->position().toPoint());
+    QHeaderView::mousePressEvent(e);
+}
+
+void TExtListHeader::mouseReleaseEvent(QMouseEvent* e) {
+    FPressed = -1;
+    QHeaderView::mouseReleaseEvent(e);
+}
+
+void TExtListHeader::paintSection(QPainter* painter, const QRect& sectionRect, int logicalIndex) const {
+    QRect rect = sectionRect;
+    if (FOwner->OnDrawHeader) {
+        bool defaultDrawing = true;
+        painter->save();
+        FOwner->OnDrawHeader(*FOwner, *painter, logicalIndex, rect, FPressed == logicalIndex, defaultDrawing);
+        painter->restore();
+        if (!defaultDrawing) return;
+    }
     QTreeWidgetItem* h = FOwner->headerItem();
     const QString caption = h ? h->text(logicalIndex) : QString();
     const Qt::Alignment align = h ? Qt::Alignment(h->textAlignment(logicalIndex)) : Qt::AlignLeft;
@@ -222,7 +245,8 @@ void TExtListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
 
 // ---------------------------------------------------------------------------------------------
 
-TExtListView::TExtListView(QWidget* parent) : QTreeWidget(parent), FHeader(new TExtListHeader(this)) {
+TExtListView::TExtListView(QWidget* parent)
+    : QTreeWidget(parent), FHeader(new TExtListHeader(this)), FBackground(std::make_unique<TBitmap>()) {
     setHeader(FHeader);
     setRootIsDecorated(false);
     setSortingEnabled(false);   // sorting is ours; this also made the header unclickable
@@ -371,4 +395,212 @@ void TExtListView::HeaderClicked(int column) {
     if (FAutoColumnSort != acsNoSort && column >= 0 && column < columnCount()) SortItems(column, FAscending);
     FSortColumn = column;
     InvalidateHeader();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence, background and editing
+
+TExtListView::~TExtListView() { StoreSettings(); }
+
+void TExtListView::StoreSettings() {
+    if (SaveSettings.AutoSave) DoStoreSettings();
+}
+
+bool TExtListView::RestoreSettings() { return SaveSettings.AutoSave && DoRestoreSettings(); }
+
+void TExtListView::DoStoreSettings() {
+    TRegIniFile ini(SaveSettings.RegistryKey);
+    if (SaveSettings.SaveColumnSizes) {
+        std::string sizes;
+        for (int c = 0; c < columnCount(); ++c) sizes += (c ? "," : "") + IntToStr(columnWidth(c));
+        ini.WriteString("Columns", "Sizes", sizes);
+    }
+    if (SaveSettings.SaveCurrentSort) {
+        ini.WriteBool("Sort", "Ascending", FAscending);
+        ini.WriteInteger("Sort", "SortCol", FSortColumn);
+    }
+}
+
+bool TExtListView::DoRestoreSettings() {
+    const TRegIniFile ini(SaveSettings.RegistryKey);
+    if (SaveSettings.SaveColumnSizes) {
+        // a piece that is no number leaves its column as it is
+        const std::string sizes = ini.ReadString("Columns", "Sizes", "");
+        size_t at = 0;
+        for (int c = 0; c < columnCount() && at <= sizes.size() && !sizes.empty(); ++c) {
+            const size_t comma = std::min(sizes.find(',', at), sizes.size());
+            const std::string piece = Trim(sizes.substr(at, comma - at));
+            int width = 0;
+            const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), width);
+            if (!piece.empty() && ec == std::errc() && end == piece.data() + piece.size() && width >= 0)
+                setColumnWidth(c, width);
+            at = comma + 1;
+        }
+    }
+    if (!SaveSettings.SaveCurrentSort || columnCount() == 0) return false;
+    const bool ascending = ini.ReadBool("Sort", "Ascending", true);
+    const int column = std::clamp(ini.ReadInteger("Sort", "SortCol", 0), 0, columnCount() - 1);
+    BeginItemUpdate();
+    FAscending = ascending;
+    FSortColumn = column;
+    Resort();
+    EndItemUpdate();
+    InvalidateHeader();
+    return true;
+}
+
+void TExtListView::Loaded() {
+    UpdateBkColor();
+    if (!RestoreSettings()) {
+        if (columnCount() > 0) FSortColumn = 0;
+        Resort();
+    }
+    InvalidateHeader();
+}
+
+void TExtListView::SetBackgroundImage(const TBitmap& v) {
+    *FBackground = v;
+    UpdateBkColor();
+}
+
+void TExtListView::UpdateBkColor() {
+    QPalette pal = viewport()->palette();
+    if (FBackground->Empty())
+        pal.setBrush(QPalette::Base, palette().brush(QPalette::Base));
+    else
+        pal.setBrush(QPalette::Base, QBrush(QPixmap::fromImage(FBackground->ToQImage())));
+    viewport()->setPalette(pal);
+    viewport()->update();
+}
+
+bool TExtListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool started = QTreeWidget::edit(index, trigger, event);
+    if (started) FEditing = index;
+    return started;
+}
+
+void TExtListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTreeWidgetItem* item = FEditing.isValid() ? itemFromIndex(FEditing) : nullptr;
+    FEditing = QPersistentModelIndex();
+    QTreeWidget::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::RevertModelCache && item) EditCanceled(item);
+}
+
+void TExtListView::EditCanceled(QTreeWidgetItem* item) {
+    if (OnEditCanceled) OnEditCanceled(*this, item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owner drawing
+
+namespace {
+
+// Rows of an owner-drawn list are as high as the list says.
+class TExtListDelegate : public QStyledItemDelegate {
+public:
+    explicit TExtListDelegate(TExtListView* owner) : QStyledItemDelegate(owner), FOwner(owner) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (FOwner->Style() == lvOwnerDrawFixed) s.setHeight(FOwner->OwnerDrawItemHeight());
+        return s;
+    }
+
+private:
+    TExtListView* FOwner;
+};
+
+constexpr int ImageOffset = 2;   // between a row's edge and its first image
+
+}  // namespace
+
+void TExtListView::SetStyle(TLVStyle v) {
+    if (FStyle == v) return;
+    FStyle = v;
+    if (v == lvOwnerDrawFixed && !dynamic_cast<TExtListDelegate*>(itemDelegate())) setItemDelegate(new TExtListDelegate(this));
+    doItemsLayout();
+    viewport()->update();
+}
+
+int TExtListView::OwnerDrawItemHeight() const {
+    const int text = fontMetrics().boundingRect(QStringLiteral("Wy")).height();
+    const int images = iconSize().isValid() ? iconSize().height() : 0;
+    unsigned h = unsigned(images > text ? 2 * images : text + 1);
+    if (OnMeasureItem) OnMeasureItem(const_cast<TExtListView&>(*this), h);
+    return int(std::max(1u, h));
+}
+
+void TExtListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (FStyle != lvOwnerDrawFixed) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    auto& self = const_cast<TExtListView&>(*this);
+    QTreeWidgetItem* item = itemFromIndex(index);
+    const int row = index.row();
+    TOwnerDrawState state = 0;
+    if (selectionModel()->isSelected(index)) state |= lvodSelected;
+    if (currentIndex().row() == row && hasFocus()) state |= lvodFocus;
+    const QRect rect(-horizontalOffset(), option.rect.top(), std::max(viewport()->width() + horizontalOffset(), header()->length()),
+                     option.rect.height());
+    bool defaultDrawing = true, fullRowSelect = false;
+    painter->save();
+    if (OnDrawItem) OnDrawItem(self, *painter, row, rect, state, defaultDrawing, fullRowSelect);
+    painter->restore();
+    if (!defaultDrawing) return;
+    painter->save();
+    DefaultDrawItem(*painter, item, row, rect, state, fullRowSelect);
+    if (state & lvodFocus) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect.adjusted(ImageOffset, 0, 0, 0);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+    }
+    painter->restore();
+    if (OnAfterDefaultDrawItem) OnAfterDefaultDrawItem(self, *painter, row, rect, state);
+}
+
+void TExtListView::DefaultDrawItem(QPainter& p, QTreeWidgetItem* item, int index, const QRect& rect,
+                                   TOwnerDrawState state, bool fullRowSelect) const {
+    auto& self = const_cast<TExtListView&>(*this);
+    const bool selected = state & lvodSelected;
+    const bool focused = hasFocus();
+    const QColor selBack = palette().color(focused ? QPalette::Highlight : QPalette::Button);
+    const QColor selText = palette().color(focused ? QPalette::HighlightedText : QPalette::ButtonText);
+    p.fillRect(rect, viewport()->palette().brush(QPalette::Base));
+    const QIcon icon = item ? item->icon(0) : QIcon();
+    const int imageWidth = icon.isNull() ? 0 : iconSize().width() + ImageOffset;
+    const int col0 = columnWidth(0);
+    const QString caption = item ? item->text(0) : QString();
+    const QFontMetrics fm = fontMetrics();
+    if (selected) {
+        QRect sel(rect.left() + ImageOffset + imageWidth, rect.top(), 0, rect.height());
+        sel.setRight(fullRowSelect ? rect.right() : std::min(rect.left() + col0 - 1,
+                                                             sel.left() + fm.horizontalAdvance(caption) + 2 * TextMargin));
+        p.fillRect(sel, selBack);
+    }
+    if (!icon.isNull())
+        icon.paint(&p, QRect(rect.left() + ImageOffset, rect.top() + (rect.height() - iconSize().height()) / 2,
+                             iconSize().width(), iconSize().height()),
+                   Qt::AlignCenter, selected && focused ? QIcon::Selected : QIcon::Normal);
+    // the caption in the first column, each sub-item in its own
+    for (int c = 0; c < columnCount(); ++c) {
+        const int x = columnViewportPosition(c);
+        QRect cell(x, rect.top(), columnWidth(c), rect.height());
+        if (c == 0) cell.setLeft(cell.left() + ImageOffset + imageWidth);
+        bool defaultDrawing = true;
+        if (c > 0 && OnDrawSubItem) {
+            p.save();
+            OnDrawSubItem(self, p, index, c, cell, state, defaultDrawing);
+            p.restore();
+        }
+        if (!defaultDrawing) continue;
+        const bool inSelection = selected && (c == 0 || fullRowSelect);
+        p.setPen(inSelection ? selText : palette().color(QPalette::Text));
+        Qt::Alignment align = Qt::AlignLeft;
+        if (item && (item->textAlignment(c) & Qt::AlignHorizontal_Mask))
+            align = Qt::Alignment(item->textAlignment(c)) & Qt::AlignHorizontal_Mask;
+        const QRect text = cell.adjusted(TextMargin, 0, -TextMargin, 0);
+        p.drawText(text, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   fm.elidedText(item ? item->text(c) : QString(), Qt::ElideRight, std::max(0, text.width())));
+    }
 }

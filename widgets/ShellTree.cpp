@@ -8,6 +8,10 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileIconProvider>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -220,6 +224,12 @@ TShellTree::TShellTree(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     resize(170, 270);
     connect(this, &QTreeWidget::itemExpanded, this, &TShellTree::ItemExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TShellTree::ItemCollapsed);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     connect(this, &QTreeWidget::itemChanged, this, &TShellTree::ItemEdited);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
         if (!FFilling && OnChange) OnChange(static_cast<TShellNode*>(item));
@@ -350,6 +360,7 @@ void TShellTree::InitRoot() {
         case PIDL_PROGRAMS:
         case PIDL_STARTMENU: rootPath = loc(QStandardPaths::ApplicationsLocation); break;
         case PIDL_DRIVES: rootPath = "/"; break;
+        case PIDL_USERDEFINED: rootPath = FUserRoot; break;
         default: break;   // the Desktop, and folders this system does not have
         }
         if (!rootPath.empty() && !IsFolder(rootPath)) rootPath.clear();
@@ -552,11 +563,30 @@ void TShellTree::RefreshAll() {
 }
 
 void TShellTree::ItemExpanded(QTreeWidgetItem* item) {
-    if (FFilling || !FReady) return;
+    if (FFilling) return;
     auto* node = static_cast<TShellNode*>(item);
+    bool allow = FReady;
+    if (OnExpanding) OnExpanding(node, allow);
+    if (!allow) {
+        // shut again before anything is read or painted
+        FFilling = true;
+        item->setExpanded(false);
+        FFilling = false;
+        return;
+    }
     if (node->FPopulated && !UpdAuto) return;
     ReadChildren(node, UpdAutoRec);
     node->FPopulated = true;
+}
+
+void TShellTree::ItemCollapsed(QTreeWidgetItem* item) {
+    if (FFilling || !OnCollapsing) return;
+    bool allow = true;
+    OnCollapsing(static_cast<TShellNode*>(item), allow);
+    if (allow) return;
+    FFilling = true;
+    item->setExpanded(true);
+    FFilling = false;
 }
 
 void TShellTree::ItemEdited(QTreeWidgetItem* item, int column) {
@@ -643,6 +673,13 @@ void TShellTree::SetRootPIDL(TPidls v) {
     if (FRootUsePIDL) Rebuild(false);
 }
 
+void TShellTree::SetUserDefinedRoot(const std::string& path) {
+    const std::string dir = NormalizeFolderPath(path);
+    if (dir == FUserRoot) return;
+    FUserRoot = dir;
+    if (FRootUsePIDL && FRootPIDL == PIDL_USERDEFINED) Rebuild(false);
+}
+
 void TShellTree::SetRootDir(const std::string& v) {
     const std::string dir = NormalizeFolderPath(v);
     if (dir.empty() || dir == FRootDir) return;
@@ -711,4 +748,53 @@ void TShellTree::SetFileSortOrder(TFileSortOrder v) {
     if (FFileSortOrder == v) return;
     FFileSortOrder = v;
     if (RootNode()) ResortAll(RootNode());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging
+
+QStringList TShellTree::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* TShellTree::mimeData(const QList<QTreeWidgetItem*>& items) const {
+    QList<QUrl> urls;
+    for (QTreeWidgetItem* it : items)
+        if (const std::string& p = static_cast<TShellNode*>(it)->FPath; !p.empty()) urls.push_back(QUrl::fromLocalFile(PathToQ(p)));
+    if (urls.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+bool TShellTree::DragAccepted(QDropEvent& e, TShellNode*& target) {
+    target = static_cast<TShellNode*>(itemAt(e.position().toPoint()));
+    bool accept = false;
+    if (OnDragOver) OnDragOver(e, target, accept);
+    return accept;
+}
+
+void TShellTree::dragEnterEvent(QDragEnterEvent* e) {
+    // the move events that follow decide; until then the view scrolls and shows where it is
+    e->acceptProposedAction();
+}
+
+void TShellTree::dragMoveEvent(QDragMoveEvent* e) {
+    QTreeWidget::dragMoveEvent(e);
+    TShellNode* target;
+    if (DragAccepted(*e, target))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TShellTree::dropEvent(QDropEvent* e) {
+    TShellNode* target;
+    if (!DragAccepted(*e, target)) {
+        e->ignore();
+        return;
+    }
+    if (OnDragDrop) OnDragDrop(*e, target);
+    e->acceptProposedAction();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }

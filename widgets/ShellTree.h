@@ -15,6 +15,7 @@
 
 class TDiscMonitorThread;
 class QSocketNotifier;
+class QDropEvent;
 class TShellTree;
 
 enum TVisOption : unsigned { TF_FOLDERS = 1, TF_NONFOLDERS = 2, TF_HIDDEN = 4 };
@@ -93,6 +94,10 @@ public:
     void SetRootUsePIDL(bool v);
     TPidls RootPIDL() const { return FRootPIDL; }
     void SetRootPIDL(TPidls v);
+    // The folder PIDL_USERDEFINED stands for (normalised as Path is); without one, or when it
+    // does not exist, that root falls back to the Desktop.
+    std::string UserDefinedRoot() const { return FUserRoot; }
+    void SetUserDefinedRoot(const std::string& path);
     std::string RootDir() const { return FRootDir; }
     void SetRootDir(const std::string& v);
     TVisOptions Options() const { return FOptions; }
@@ -130,16 +135,31 @@ public:
     std::function<void(const std::string& fileName, uint32_t attributes, bool& allow)> OnFileAdd;
     std::function<void(TShellNode* node, bool& allow)> OnPopupMenu;
     std::function<void(TShellNode* node)> OnChange;
+    // Before a node the user opens or closes is read or closed: clear allow to keep it as it was.
+    std::function<void(TShellNode* node, bool& allow)> OnExpanding;
+    std::function<void(TShellNode* node, bool& allow)> OnCollapsing;
+    // Dragging: nodes leave as file URLs (text/uri-list). Something dragged over the tree is
+    // accepted only when OnDragOver says so (target: the node under the point, or null); a drop
+    // then goes to OnDragDrop. The tree never moves its own nodes.
+    std::function<void(QDropEvent& event, TShellNode* target, bool& accept)> OnDragOver;
+    std::function<void(QDropEvent& event, TShellNode* target)> OnDragDrop;
+    // What a drag of items carries: the file URLs of their folders.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
 protected:
     friend class TShellNode;
     virtual bool DoPopupMenu(TShellNode* node);
     virtual void InitRoot();
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void Rebuild(bool keepPath);
     void ItemExpanded(QTreeWidgetItem* item);
+    void ItemCollapsed(QTreeWidgetItem* item);
     void ItemEdited(QTreeWidgetItem* item, int column);
     void SortChildren(QTreeWidgetItem* parent);
     bool Less(const TShellNode* a, const TShellNode* b) const;
@@ -147,12 +167,14 @@ private:
     void StartMonitor(TShellNode* node);
     void MountsChanged();
     TShellNode* Locate(const std::string& path);
+    bool DragAccepted(QDropEvent& e, TShellNode*& target);
     void RefreshAll();
     void ResortAll(QTreeWidgetItem* parent);
     void ReportRenameFailure(const std::string& name, int error);
 
     bool FRootUsePIDL = true;
     TPidls FRootPIDL = PIDL_DESKTOP;
+    std::string FUserRoot;
     std::string FRootDir = "/";
     TVisOptions FOptions = TF_FOLDERS;
     bool FShowLinkOverlay = true;

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -112,7 +113,7 @@ std::map<std::string, TRow>& Rows() {
 const char* const kOrder[] = {"1 load", "2 type: total", "2 type: mean per char", "2 type: mean edit only",
                               "2 type: 99th percentile", "2 type: worst char", "2 type: chars over 1 ms",
                               "2b past right edge: mean", "2b past right edge: 99th pct",
-                              "2b past right edge: worst", "3 undo: total", "3 undo: per step",
+                              "2b past right edge: worst", "2b past right edge: CPU 99th", "3 undo: total", "3 undo: per step",
                               "4 search absent word", "5 replace all"};
 
 void Record(benchmark::State& st, const std::string& row, bool ours, double ms, const std::string& note = {}) {
@@ -198,22 +199,34 @@ void TypeAtPlaces(benchmark::State& st, bool ours, QWidget* editor, const TWork&
            static_cast<double>(std::count_if(each.begin(), each.end(), [](double v) { return v > 1; })));
 }
 
+// CPU time of the calling thread in ms: what a key costs the program itself, without the time
+// the thread waited for a processor on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Types Chars characters at the end of a line that already reaches the right edge, so that each
-// key scrolls the window one column sideways.
+// key scrolls the window one column sideways. Wall time and the UI thread's CPU time per key:
+// on a loaded machine the wall time of a key that loses the processor meanwhile includes the wait.
 void TypePastRightEdge(benchmark::State& st, bool ours, QWidget* editor) {
-    std::vector<double> each;
+    std::vector<double> each, cpu;
     const int n = static_cast<int>(EnvNumber("VELMORA_BENCH_EDGE_CHARS", std::max(50, TypedChars() / 10)));
     for (int i = 0; i < n; ++i) {
+        const double c = ThreadCpuMs();
         auto a = Clock::now();
         Key(editor, static_cast<char>('a' + i % 26));
         Settle();
         each.push_back(Ms(a, Clock::now()));
+        cpu.push_back(ThreadCpuMs() - c);
     }
     double sum = 0;
     for (double v : each) sum += v;
     Record(st, "2b past right edge: mean", ours, sum / static_cast<double>(each.size()));
     Record(st, "2b past right edge: 99th pct", ours, Percentile(each, 0.99));
     Record(st, "2b past right edge: worst", ours, *std::max_element(each.begin(), each.end()));
+    Record(st, "2b past right edge: CPU 99th", ours, Percentile(cpu, 0.99));
 }
 
 constexpr int kEdgePad = 200;

@@ -1,6 +1,7 @@
 #include "VeEdit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include "engine/VeExcpt.h"
 #include "engine/VeStr.h"
@@ -45,30 +47,51 @@ namespace {
 // now, and nothing when the slider keeps its place: typing on past the right edge moves the value
 // every key, while the slider moves a pixel only now and then. A change that enables or disables
 // an arrow (the value reaching or leaving an end) repaints the whole bar.
+//
+// A slider that follows the view is repainted at most every kSliderDelay ms: typing past the edge
+// moves it nearly every key, and the style's painting of a bar costs several times the painting
+// of the typed character. The text shows at once, the slider catches up; one the user drags is
+// painted at once.
 class TEditorScrollBar : public QScrollBar {
 public:
-    using QScrollBar::QScrollBar;
+    explicit TEditorScrollBar(Qt::Orientation O, QWidget* Parent = nullptr) : QScrollBar(O, Parent) {
+        FCatchUp.setSingleShot(true);
+        QObject::connect(&FCatchUp, &QTimer::timeout, this, [this] { RepaintSlider(); });
+    }
 
 protected:
+    static constexpr int kSliderDelay = 50;
+
     void sliderChange(SliderChange Change) override {
         if (Change == SliderOrientationChange || !FPainted) {
             QScrollBar::sliderChange(Change);
             return;
         }
-        const QRect slider = SliderRect();
-        if (Ends() != FPaintedEnds)
+        if (Ends() != FPaintedEnds) {
+            FCatchUp.stop();
             update();
-        else if (slider != FPaintedSlider)
-            update(FPaintedSlider.united(slider));
+            return;
+        }
+        if (FCatchUp.isActive()) return;  // the slider is repainted when the time is up
+        const qint64 since = FLastPaint.isValid() ? FLastPaint.elapsed() : kSliderDelay;
+        if (isSliderDown() || since >= kSliderDelay)
+            RepaintSlider();
+        else if (SliderRect() != FPaintedSlider)
+            FCatchUp.start(static_cast<int>(kSliderDelay - since));
     }
     void paintEvent(QPaintEvent* E) override {
         QScrollBar::paintEvent(E);
         FPaintedSlider = SliderRect();
         FPaintedEnds = Ends();
         FPainted = true;
+        FLastPaint.start();
     }
 
 private:
+    void RepaintSlider() {
+        const QRect slider = SliderRect();
+        if (slider != FPaintedSlider) update(FPaintedSlider.united(slider));
+    }
     QRect SliderRect() const {
         QStyleOptionSlider opt;
         initStyleOption(&opt);
@@ -79,6 +102,8 @@ private:
     bool FPainted = false;  // the state below is what the last paint showed
     QRect FPaintedSlider;
     int FPaintedEnds = 0;
+    QElapsedTimer FLastPaint;
+    QTimer FCatchUp;
 };
 
 }  // namespace
@@ -219,6 +244,13 @@ void TVeCustomEditor::InvalidateLines(int32_t From, int32_t To) {
     const int y = (first - TopLine()) * FLineHeight;
     const int h = (last - first + 1) * FLineHeight;
     viewport()->update(0, y, viewport()->width(), To == veMaxInt ? viewport()->height() - y : h);
+}
+
+void TVeCustomEditor::InvalidateLineFrom(int32_t Line, int32_t Column) {
+    if (Line < TopLine() || Line > TopLine() + VisibleRows()) return;
+    const int x = std::max(FLeftMargin, FLeftMargin + (Column - 1 - HorzOffset()) * FCharWidth);
+    if (x >= viewport()->width()) return;
+    viewport()->update(x, (Line - TopLine()) * FLineHeight, viewport()->width() - x, FLineHeight);
 }
 
 void TVeCustomEditor::InvalidateAll() { viewport()->update(); }

@@ -229,6 +229,7 @@ protected:
 
     // TVeEditView hooks
     void InvalidateLines(int32_t From, int32_t To) override;
+    void InvalidateLineFrom(int32_t Line, int32_t Column) override;
     void InvalidateAll() override;
     void ScrollContents(int32_t Cols, int32_t Lines) override;
     void CaretPlaced() override;
@@ -304,8 +305,8 @@ public:
     // the old file whole under its name and the text modified.
     virtual void SaveToFile(const std::string& Name);
 
-    // The lines of the file (numbered from 1) that the last load split into several paragraphs
-    // because they were longer than ParaLengthLimit; empty when it split none.
+    // The lines of the file (numbered from 1) that the last load or file insertion split into
+    // several paragraphs because they were longer than ParaLengthLimit; empty when it split none.
     const std::vector<int32_t>& SplitLines() const { return FSplitLines; }
 
     // Joins Other's ring; from a text file editor its FileName is taken over too.
@@ -331,12 +332,15 @@ protected:
     void WriteFile(const std::string& Name, std::string_view Bytes);
     // Clears the name and the open flag after a failed load.
     void LoadFailed();
+    // Where a line longer than Limit is cut: after its last blank or tab within the limit, hard at
+    // the limit when there is none (a piece keeps its blanks: they are inside the file's line).
+    static size_t SplitPoint(std::string_view Line, size_t Limit);
+    std::vector<int32_t> FSplitLines;  // see SplitLines
 
 private:
     QString FileNameQ() const;
     void SetFileNameQ(const QString& v);
     std::string FBackupExt = "BAK";
     std::string FFileName;
-    std::vector<int32_t> FSplitLines;
     bool FIsOpen = false;
 };

@@ -56,18 +56,17 @@ void TVeCustomTextFileEditor::LoadFailed() {
     FIsOpen = false;
 }
 
+size_t TVeCustomTextFileEditor::SplitPoint(std::string_view Line, size_t Limit) {
+    for (size_t i = std::min(Limit, Line.size()); i > 0; --i)
+        if (Line[i - 1] == ' ' || Line[i - 1] == '\t') return i;
+    return Limit;
+}
+
 uint16_t TVeCustomTextFileEditor::AppendLine(std::string_view Line) {
     TParaList& s = Store();
     const size_t limit = static_cast<size_t>(std::max<int32_t>(1, s.ParaLengthLimit()));
     while (Line.size() > limit) {
-        // cut after the last blank or tab within the limit; hard at the limit when there is none
-        size_t cut = limit;
-        for (size_t i = limit; i > 0; --i)
-            if (Line[i - 1] == ' ' || Line[i - 1] == '\t') {
-                cut = i;
-                break;
-            }
-        // a piece keeps its blanks: they are inside the file's line, not at its end
+        const size_t cut = SplitPoint(Line, limit);
         if (uint16_t e = s.AppendPara(Line.data(), static_cast<int32_t>(cut), false)) return e;
         Line.remove_prefix(cut);
     }

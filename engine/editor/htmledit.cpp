@@ -461,42 +461,50 @@ void TVeHtmlEditor::DrawGlyph(QPainter& p, int Row, int32_t Line) {
 
 void TVeHtmlEditor::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
-    const QRect clip = e->rect();
     const int lh = LineHeight();
     const int left = LeftMargin();
     const int right = left + VisibleColumns() * CharWidth();
     const QColor back = ToQColor(ColorToRGB(clWindow));
-    p.setFont(FixedFont().Font());
-    // the margin: background, silver 2 pixels narrower, a white line 4 pixels left of its edge
-    p.fillRect(QRect(0, clip.top(), left, clip.height()), back);
-    if (left > 2) p.fillRect(QRect(0, clip.top(), left - 2, clip.height()), ToQColor(clSilver));
-    if (left >= 4) {
-        p.setPen(ToQColor(clWhite));
-        p.drawLine(left - 4, clip.top(), left - 4, clip.bottom());
-    }
     const int width = viewport()->width();
-    if (right < width) p.fillRect(QRect(right, clip.top(), width - right, clip.height()), back);
-
+    p.setFont(FixedFont().Font());
     int hbLine, hbCol, heLine, heCol;
     SelectionLines(hbLine, hbCol, heLine, heCol);
-    FPaintClip = clip;
-    const int firstRow = std::max(0, clip.top() / lh);
-    const int lastRow = std::min(VisibleRows(), clip.bottom() / lh);  // the partial row below included
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int32_t line = TopLine() + row;
-        const TRect r{left, row * lh, right, std::min(row * lh + lh, viewport()->height())};
-        if (line > Store().LineCount()) {
-            p.fillRect(ToQRect(r), back);
-            continue;
+    // Each rectangle of the area on its own: a row and the strip a sideways scroll uncovered
+    // together span the whole window, but cover little of it.
+    for (const QRect& clip : e->region()) {
+        // the margin: background, silver 2 pixels narrower, a white line 4 pixels left of its edge
+        if (clip.left() < left) {
+            p.fillRect(QRect(0, clip.top(), left, clip.height()), back);
+            if (left > 2) p.fillRect(QRect(0, clip.top(), left - 2, clip.height()), ToQColor(clSilver));
+            if (left >= 4) {
+                p.setPen(ToQColor(clWhite));
+                p.drawLine(left - 4, clip.top(), left - 4, clip.bottom());
+            }
         }
-        if (ShowBookmarks()) DrawGlyph(p, row, line);
-        p.save();
-        p.setClipRect(ToQRect(r));
-        DoOnDrawLine(p, r, Store().LineText(line), line, HorzOffset(), VisibleColumns(), hbLine, hbCol, heLine,
-                     heCol);
-        p.restore();
+        if (right < width && clip.right() >= right)
+            p.fillRect(QRect(right, clip.top(), width - right, clip.height()), back);
+        const bool text = clip.right() >= left && clip.left() < right;
+        FPaintClip = clip;
+        const int firstRow = std::max(0, clip.top() / lh);
+        const int lastRow = std::min(VisibleRows(), clip.bottom() / lh);  // the partial row below included
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int32_t line = TopLine() + row;
+            const TRect r{left, row * lh, right, std::min(row * lh + lh, viewport()->height())};
+            const QRect area = ToQRect(r).intersected(clip);
+            if (line > Store().LineCount()) {
+                if (text) p.fillRect(area, back);
+                continue;
+            }
+            if (ShowBookmarks() && clip.left() < left) DrawGlyph(p, row, line);
+            if (!text) continue;
+            p.save();
+            p.setClipRect(area);
+            DoOnDrawLine(p, r, Store().LineText(line), line, HorzOffset(), VisibleColumns(), hbLine, hbCol, heLine,
+                         heCol);
+            p.restore();
+        }
+        FPaintClip = QRect();
     }
-    FPaintClip = QRect();
     Carets().Paint(p);
 }
 
@@ -585,16 +593,14 @@ void TVeHtmlEditor::InsertFile(const std::string& FileName) {
     const size_t limit = static_cast<size_t>(std::max<int32_t>(1, ParaLengthLimit()));
     std::string text;
     text.reserve(data.size() + data.size() / 16 + 2);
+    FSplitLines.clear();
+    int32_t lineNo = 0;
     auto addLine = [&](std::string_view line) {
-        // a line over the paragraph limit continues as further lines, cut after its last blank
-        // or tab within the limit (hard at the limit when there is none)
+        // a line over the paragraph limit continues as further lines, as a load splits it
+        ++lineNo;
+        if (line.size() > limit) FSplitLines.push_back(lineNo);
         while (line.size() > limit) {
-            size_t cut = limit;
-            for (size_t i = limit; i > 0; --i)
-                if (line[i - 1] == ' ' || line[i - 1] == '\t') {
-                    cut = i;
-                    break;
-                }
+            const size_t cut = SplitPoint(line, limit);
             text.append(line.substr(0, cut)).append("\r\n");
             line.remove_prefix(cut);
         }

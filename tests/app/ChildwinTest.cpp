@@ -150,6 +150,19 @@ TEST_F(Documents, LinesSplitOnLoadAreReportedAndTheDocumentIsModified) {
     Open("short.htm", "<P>\n");
     EXPECT_EQ(script.Shown.size(), 1u);
     EXPECT_FALSE(Active()->Modified());
+    // Insert File splits and reports as File > Open does, by the inserted file's line numbers.
+    docs.Write("part.htm", "a\n" + longLine + "\n");
+    Active()->InsertTextFile(docs.File("part.htm"));
+    ASSERT_EQ(script.Shown.size(), 2u);
+    EXPECT_EQ(script.Shown[1].Text, docs.File("part.htm") +
+                                        ": lines longer than 32767 characters were split into several lines (line "
+                                        "2).  Saving the document writes the split lines.");
+    EXPECT_TRUE(Active()->Modified());
+    EXPECT_EQ(Active()->Editor->Store().ParaText(3), longLine.substr(32767));
+    // a file of short lines is inserted quietly
+    docs.Write("plain.htm", "b\n");
+    Active()->InsertTextFile(docs.File("plain.htm"));
+    EXPECT_EQ(script.Shown.size(), 2u);
 }
 
 TEST_F(Documents, ANewDocumentIsSavedTheFirstTimeAsDosThroughSaveAs) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -624,10 +625,10 @@ TEST(ParaStoreTest, ARewrapOfALongTextIsAnnouncedToTheBusyHookAndAShortOneIsNot)
 }
 
 // Files of short lines: a paragraph costs little more than its text. Nodes are small and come
-// from shared blocks (one after another in memory, a freed one used again), and a short text
-// takes a buffer of its length rounded up to 8 bytes.
+// from shared blocks (one after another in memory, a freed one used again); a text of a few
+// characters lives in its node, a longer one takes a buffer of its length rounded up to 8 bytes.
 TEST(ParaStoreTest, ParagraphsOfShortLinesComeFromSharedBlocks) {
-    EXPECT_LE(sizeof(TParaNode), 40u);
+    EXPECT_LE(sizeof(TParaNode), 32u);
     TParaList s(nullptr, false, 0);
     const std::string line = "abcdef";
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(s.AppendPara(line.data(), 6, false), 0);
@@ -635,9 +636,35 @@ TEST(ParaStoreTest, ParagraphsOfShortLinesComeFromSharedBlocks) {
     for (TParaNode* n = s.Head(); n && n->Next; n = n->Next) {
         const auto a = reinterpret_cast<uintptr_t>(n), b = reinterpret_cast<uintptr_t>(n->Next);
         if ((a > b ? a - b : b - a) == sizeof(TParaNode)) ++adjacent;
-        EXPECT_EQ(n->BufSize, 8);
+        EXPECT_EQ(n->BufSize, 0);
     }
     EXPECT_GT(adjacent, 1500);
+    // the text's room as it grows and wraps: in the node up to 9 characters, then a buffer
+    const struct {
+        const char* Text;
+        bool Wrap;
+        int BufSize, Lines;
+    } rooms[] = {
+        {"123456789", false, 0, 1},       {"1234567890", false, 16, 1},
+        {"12345678901234", false, 16, 1}, {"123456789012345", false, 16, 1},
+        {"1234567890123456", false, 24, 1}, {"abc def gh", true, 16, 3},
+        {"ab cd ef", true, 16, 2},        // wrapped lines need a buffer for their starts
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.Text);
+        TParaList w(nullptr, r.Wrap, 0);
+        w.SetWrapColumn(5);
+        ASSERT_EQ(w.AppendPara(r.Text, static_cast<int32_t>(std::strlen(r.Text)), false), 0);
+        EXPECT_EQ(w.GetPara(1)->BufSize, r.BufSize);
+        EXPECT_EQ(w.GetPara(1)->LineCount, r.Lines);
+        EXPECT_EQ(w.ParaText(1), r.Text);
+        // grows past the node, then is cut back: the text and its wrap stay whole
+        ASSERT_EQ(w.InsertText(nullptr, 1, 12, " plus more text", 3), 0);
+        ASSERT_EQ(w.DeleteText(nullptr, 1, 12, 3), 0);
+        EXPECT_EQ(w.ParaText(1), r.Text);
+        std::string why;
+        EXPECT_TRUE(w.CheckConsistency(&why)) << why;
+    }
     // a freed node's room serves the next one
     TParaNode* second = s.GetPara(2);
     ASSERT_EQ(s.DeletePara(nullptr, 2), 0);

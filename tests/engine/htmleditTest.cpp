@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <functional>
 #include <QImage>
 #include <QMouseEvent>
@@ -464,6 +466,7 @@ TEST_F(HtmlEditorTest, InsertFileInsertsEveryLineInOrderAtTheCaret) {
                                                    std::string(8000, 'b'), "last", "Y", ""}));
     EXPECT_EQ(e->Caret(), (TParaPos{2, 2}));  // the start of the inserted text
     EXPECT_TRUE(e->GetModified());
+    EXPECT_EQ(e->SplitLines(), std::vector<int32_t>{4});  // the file's line 4, as a load reports it
     // one undo group takes it all back
     e->ProcessCommand(ccUndo, 0);
     EXPECT_EQ(Paras(*e), (std::vector<std::string>{"head", "XY", ""}));
@@ -502,6 +505,47 @@ TEST_F(HtmlEditorTest, TypingPastTheRightEdgeMovesThePictureAndPaintsOnlyTheUnco
     EXPECT_TRUE(painted.contains(QPoint(left + (cols - 1) * cw + cw / 2, y)));
     // the margin does not move sideways
     EXPECT_FALSE(painted.contains(QPoint(2, y)));
+    // the typed row: only its end, where the character went, not the cells left of it
+    const int typed = lh + lh / 2;
+    EXPECT_FALSE(painted.contains(QPoint(left + cw / 2, typed)));
+    EXPECT_FALSE(painted.contains(QPoint(left + (cols / 2) * cw, typed)));
+    EXPECT_TRUE(painted.contains(QPoint(left + (cols - 1) * cw + cw / 2, typed)));
+    EXPECT_TRUE(ShowsAFullPaint(*e));
+}
+
+// The slider of a bar that follows typing past the right edge (it moves nearly every key) is
+// repainted at most every 50 ms, and catches up once typing pauses.
+TEST_F(HtmlEditorTest, TheSliderFollowingTypedKeysIsRepaintedAtMostEvery50Ms) {
+    auto e = NewEditor(400, 200);
+    e->SetScrollBars(ssBoth);
+    Load(*e, {"<p>" + std::string(60, 'a') + "</p>", "second"});
+    e->setFocus();
+    e->MoveCaretToPara(1, e->VisibleColumns(), false, true);
+    QScrollBar* bar = e->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    struct TCount : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* ev) override {
+            if (ev->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } count;
+    QTest::qWait(60);
+    bar->installEventFilter(&count);
+    QElapsedTimer clock;
+    clock.start();
+    const int start = bar->value();
+    for (int i = 0; i < 40; ++i) {
+        e->ProcessCommand(ccChar, 'x');
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    }
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(bar->value(), start + 40);  // the value follows at once
+    EXPECT_LE(count.Paints, 2 + took / 50) << "in " << took << " ms";
+    const int before = count.Paints;
+    QTest::qWait(120);
+    EXPECT_GT(count.Paints, before);  // caught up
+    bar->removeEventFilter(&count);
     EXPECT_TRUE(ShowsAFullPaint(*e));
 }
 

@@ -179,3 +179,39 @@ TEST(GIFPainter, ValidatedCanvasEndsThePlayWhenReplaced) {
     }
     EXPECT_EQ(TGIFImage().ThreadPriority, 3);
 }
+
+// Buffered: the animation goes to an off-screen picture of the screen's size that starts as the
+// canvas's picture under the rectangle; the canvas is left alone, and an asynchronous play
+// returns before its first frame.
+TEST(GIFPainter, BufferedPlayPaintsOffScreenAndReturnsAtOnce) {
+    const QRgb under = qRgb(9, 99, 199);
+    for (uint16_t async : {uint16_t(0), uint16_t(goAsync)}) {
+        SCOPED_TRACE(async);
+        TGIFImage img;
+        img.Clock = std::make_shared<TFakeClock>();
+        Frame(img, 3, 3, 1, 0, 0, 2);
+        Frame(img, 1, 1, 2, 3, 3, 2);   // a 4 x 4 screen: (3, 0) is left to the picture under it
+        img.DrawOptions = async | goAnimate | goBuffered;
+        QImage canvas(12, 12, QImage::Format_RGB32);
+        canvas.fill(under);
+        int paints = 0;
+        TGIFPainter* painter = img.Play(canvas, Rect(4, 4, 12, 12), [&](TObject*) { ++paints; });
+        const QImage* picture = img.BufferedCanvas();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->size(), QSize(img.Width(), img.Height()));
+        if (async) {
+            ASSERT_NE(painter, nullptr);
+            EXPECT_FALSE(painter->FirstFrameDrawn());   // returned at once
+            for (int i = 0; i < 200 && paints < 2; ++i) QTest::qWait(2);
+        } else {
+            EXPECT_EQ(painter, nullptr);   // played to its end
+        }
+        EXPECT_GE(paints, 2);
+        EXPECT_EQ(picture->pixel(0, 0), Colour(1));
+        EXPECT_EQ(picture->pixel(3, 3), Colour(2));
+        EXPECT_EQ(picture->pixel(3, 0), under);
+        EXPECT_EQ(canvas.pixel(5, 5), under);   // the canvas itself is not painted
+        img.Clear();
+        EXPECT_EQ(img.BufferedCanvas(), nullptr);
+    }
+}

@@ -146,3 +146,28 @@ TEST(DiscMonitor, NoticesArrivingTogetherAreMerged) {
     EXPECT_GE(notices - before, 1);
     EXPECT_LE(notices - before, 3);
 }
+
+// Watches run out (a limit of 3 stands in for the system's): the monitor says so once, keeps
+// reporting changes in the folders it does watch, and stops cleanly.
+TEST(DiscMonitor, RunningOutOfWatchesIsReportedOnceAndTheWatchedFoldersStillReport) {
+    TTempDir tmp;
+    for (int i = 0; i < 6; ++i) QDir(QString::fromStdString(tmp.Path())).mkpath(QString("sub%1/deeper").arg(i));
+    int notices = 0, limits = 0;
+    auto m = std::make_unique<TDiscMonitorThread>();
+    m->SetSubTree(true);
+    m->SetWatchLimit(3);
+    m->OnChange = [&notices](TDiscMonitorThread&) { ++notices; };
+    m->OnWatchLimit = [&limits](TDiscMonitorThread&) { ++limits; };
+    m->SetDirectory(tmp.Path());
+    m->Resume();
+    EXPECT_TRUE(WaitUntil([&] { return limits > 0; }, 3000ms));
+    EXPECT_TRUE(m->WatchLimitReached());
+    ASSERT_TRUE(ChangeUntilNoticed(tmp.Path(), notices)) << "the folder itself is still watched";
+    // folders made later meet the limit again: no second report
+    QDir(QString::fromStdString(tmp.Path())).mkpath("later/more");
+    WaitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(limits, 1);
+    const auto start = std::chrono::steady_clock::now();
+    m.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}

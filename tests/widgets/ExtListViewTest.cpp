@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <random>
 
+#include "TestUtil.h"
+#include "platform/Graphics.h"
+#include "platform/Registry.h"
 #include "platform/Win1252.h"
 #include "widgets/ExtListView.h"
 
@@ -174,4 +179,142 @@ TEST(ExtListView, ArrowOnlyWhereCaptionAndArrowFit) {
     v.header()->grab();
     v.AutoSizeColumns(true);
     EXPECT_TRUE(v.Header()->ArrowFits(0));
+}
+
+// Column widths and the sort go to the settings store when the list goes and come back when the
+// next one is set up; a width that is no number leaves that column as it is, a stored column
+// beyond the list is clamped.
+TEST(ExtListView, SettingsKeepWidthsAndSortBetweenSessions) {
+    TFreshConfig config;
+    const std::string key = "Software\\Velmora\\TestList";
+    auto make = [&] {
+        auto v = std::make_unique<TExtListView>();
+        v->setColumnCount(3);
+        v->SaveSettings.AutoSave = true;
+        v->SaveSettings.RegistryKey = key;
+        v->SetAutoColumnSort(acsSortToggle);
+        Fill(*v, {{"b", "2", "x"}, {"a", "10", "y"}, {"c", "1", "z"}});
+        return v;
+    };
+    {
+        auto v = make();
+        v->Loaded();
+        EXPECT_EQ(Column(*v, 0), (std::vector<std::string>{"a", "b", "c"}));  // nothing stored: the first column
+        v->setColumnWidth(0, 111);
+        v->setColumnWidth(1, 44);
+        v->setColumnWidth(2, 33);
+        v->HeaderClicked(1);
+        v->HeaderClicked(1);  // descending
+    }
+    TRegIniFile ini(key);
+    EXPECT_EQ(ini.ReadString("Columns", "Sizes", ""), "111,44,33");
+    EXPECT_FALSE(ini.ReadBool("Sort", "Ascending", true));
+    EXPECT_EQ(ini.ReadInteger("Sort", "SortCol", -1), 1);
+    {
+        auto v = make();
+        v->Loaded();
+        EXPECT_EQ(v->columnWidth(0), 111);
+        EXPECT_EQ(v->columnWidth(2), 33);
+        EXPECT_EQ(v->CurrentSortColumn(), 1);
+        EXPECT_FALSE(v->CurrentSortAscending());
+        EXPECT_EQ(Column(*v, 1), (std::vector<std::string>{"10", "2", "1"}));
+        v->SaveSettings.AutoSave = false;  // nothing written this time
+        v->setColumnWidth(0, 5);
+    }
+    EXPECT_EQ(ini.ReadString("Columns", "Sizes", ""), "111,44,33");
+    ini.WriteString("Columns", "Sizes", "70,wide,");
+    ini.WriteInteger("Sort", "SortCol", 9);
+    auto v = make();
+    const int second = v->columnWidth(1);
+    v->Loaded();
+    EXPECT_EQ(v->columnWidth(0), 70);
+    EXPECT_EQ(v->columnWidth(1), second);
+    EXPECT_EQ(v->CurrentSortColumn(), 2);
+}
+
+TEST(ExtListView, ACancelledEditIsReportedAndABackgroundImageFillsTheList) {
+    TExtListView v;
+    v.setColumnCount(1);
+    Fill(v, {{"one"}, {"two"}});
+    v.resize(200, 120);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QTreeWidgetItem* item = v.topLevelItem(1);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    std::vector<QTreeWidgetItem*> cancelled;
+    v.OnEditCanceled = [&](TExtListView&, QTreeWidgetItem* i) { cancelled.push_back(i); };
+    const QModelIndex at = v.indexFromItem(item, 0);
+    v.editItem(item, 0);
+    QWidget* editor = v.indexWidget(at);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, std::vector<QTreeWidgetItem*>{item});
+    EXPECT_EQ(item->text(0), "two");
+    QCoreApplication::processEvents();
+    // an edit that ends with Enter is no cancel
+    v.editItem(item, 0);
+    editor = v.indexWidget(at);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "zz");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(cancelled.size(), 1u);
+
+    QImage pattern(2, 2, QImage::Format_RGB32);
+    pattern.fill(qRgb(0, 200, 0));
+    const TBitmap tile = TBitmap::FromQImage(pattern);
+    v.SetBackgroundImage(tile);
+    const QImage shown = v.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() - 3), qRgb(0, 200, 0));
+    v.SetBackgroundImage(TBitmap());
+    EXPECT_NE(v.viewport()->grab().toImage().pixel(shown.width() - 3, shown.height() - 3), qRgb(0, 200, 0));
+}
+
+// Owner drawing: rows as high as the list (or OnMeasureItem) says, each row offered to OnDrawItem
+// and each sub-item of a default-drawn row to OnDrawSubItem; the header to OnDrawHeader.
+TEST(ExtListView, OwnerDrawnRowsAndHeaderGoThroughTheEvents) {
+    TExtListView v;
+    v.setColumnCount(2);
+    Fill(v, {{"first", "1"}, {"second", "2"}});
+    v.OnMeasureItem = [](TExtListView&, unsigned& h) { h = 30; };
+    std::vector<int> rows, subItems, after, headers;
+    v.OnDrawItem = [&](TExtListView&, QPainter& p, int index, const QRect& r, TOwnerDrawState, bool& def, bool&) {
+        rows.push_back(index);
+        if (index == 1) {   // the second row draws itself
+            p.fillRect(r, Qt::red);
+            def = false;
+        }
+    };
+    v.OnDrawSubItem = [&](TExtListView&, QPainter&, int index, int subItem, const QRect&, TOwnerDrawState, bool&) {
+        subItems.push_back(index * 10 + subItem);
+    };
+    v.OnAfterDefaultDrawItem = [&](TExtListView&, QPainter&, int index, const QRect&, TOwnerDrawState) {
+        after.push_back(index);
+    };
+    v.OnDrawHeader = [&](TExtListView&, QPainter& p, int index, QRect& r, bool, bool& def) {
+        headers.push_back(index);
+        if (index == 1) {
+            p.fillRect(r, Qt::blue);
+            def = false;
+        }
+    };
+    v.SetStyle(lvOwnerDrawFixed);
+    v.resize(300, 200);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_EQ(v.visualItemRect(v.topLevelItem(0)).height(), 30);
+    const QImage shown = v.grab().toImage();
+    const QRect second = v.visualItemRect(v.topLevelItem(1));
+    const QPoint inSecond = v.viewport()->mapTo(&v, second.center());
+    EXPECT_EQ(shown.pixel(inSecond), qRgb(255, 0, 0));
+    const QRect section(v.Header()->sectionViewportPosition(1), 0, v.Header()->sectionSize(1), v.Header()->height());
+    EXPECT_EQ(shown.pixel(v.Header()->mapTo(&v, section.center())), qRgb(0, 0, 255));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 0), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 1), rows.end());
+    EXPECT_NE(std::find(subItems.begin(), subItems.end(), 1), subItems.end());   // row 0, sub-item 1
+    EXPECT_EQ(std::find(subItems.begin(), subItems.end(), 11), subItems.end());  // row 1 drew itself
+    EXPECT_EQ(std::find(after.begin(), after.end(), 1), after.end());
+    EXPECT_NE(std::find(headers.begin(), headers.end(), 0), headers.end());
+    // back to standard rows
+    v.SetStyle(lvStandard);
+    EXPECT_NE(v.visualItemRect(v.topLevelItem(0)).height(), 30);
 }

@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -139,6 +142,84 @@ TEST(ShellTree, LazyReadingSortingAndExpandButtons) {
     EXPECT_EQ(static_cast<TShellNode*>(r->child(3))->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
     a->setExpanded(true);
     EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"inner"}));
+}
+
+TEST(ShellTree, ExpandingAndCollapsingCanBeVetoed) {
+    TTempDir tmp;
+    const std::string root = MakeTree(tmp, {"a/", "a/inner/", "b/", "b/x/"});
+    auto t = TreeAt(root);
+    std::vector<std::string> asked;
+    t->OnExpanding = [&](TShellNode* n, bool& allow) {
+        asked.push_back(n->GetDisplayName());
+        allow = n->GetDisplayName() != "a";
+    };
+    auto* a = static_cast<TShellNode*>(t->RootNode()->child(0));
+    auto* b = static_cast<TShellNode*>(t->RootNode()->child(1));
+    a->setExpanded(true);
+    EXPECT_FALSE(a->isExpanded());
+    EXPECT_FALSE(a->Populated());
+    EXPECT_EQ(a->childCount(), 0) << "a vetoed folder is not read";
+    b->setExpanded(true);
+    EXPECT_TRUE(b->isExpanded());
+    EXPECT_EQ(ChildNames(b), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"a", "b"}));
+    t->OnCollapsing = [](TShellNode*, bool& allow) { allow = false; };
+    b->setExpanded(false);
+    EXPECT_TRUE(b->isExpanded());
+}
+
+// Nodes leave a drag as file URLs; a drop is taken only where OnDragOver accepts it, and the
+// tree never moves its own nodes.
+TEST(ShellTree, DragsCarryFileUrlsAndDropsGoToTheHandlers) {
+    TTempDir tmp;
+    const std::string root = MakeTree(tmp, {"a/", "b/"});
+    auto t = TreeAt(root);
+    t->resize(300, 300);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
+    auto* a = static_cast<TShellNode*>(t->RootNode()->child(0));
+    auto* b = static_cast<TShellNode*>(t->RootNode()->child(1));
+    std::unique_ptr<QMimeData> data(t->mimeData({a}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(PathToQ(root + "/a"))}));
+    std::vector<std::string> over, dropped;
+    bool accept = false;
+    t->OnDragOver = [&](QDropEvent&, TShellNode* target, bool& ok) {
+        over.push_back(target ? target->GetDisplayName() : "");
+        ok = accept;
+    };
+    t->OnDragDrop = [&](QDropEvent& e, TShellNode* target) {
+        dropped.push_back(target->GetDisplayName() + " " + FromQString(e.mimeData()->urls().value(0).toLocalFile()));
+    };
+    const QPoint at = t->visualItemRect(b).center();
+    auto drop = [&] {
+        // the drag comes in first, as a real one does: the drop goes to the widget it entered
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &enter);
+        QDropEvent e(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t->viewport(), &e);
+        return e.isAccepted();
+    };
+    EXPECT_FALSE(drop());   // refused
+    EXPECT_TRUE(dropped.empty());
+    accept = true;
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(dropped, (std::vector<std::string>{"b " + root + "/a"}));
+    EXPECT_EQ(over, (std::vector<std::string>{"b", "b"}));
+    EXPECT_EQ(ChildNames(t->RootNode()), (std::vector<std::string>{"a", "b"}));   // nothing moved
+}
+
+TEST(ShellTree, TheUserDefinedRootIsAFolderTheOwnerNames) {
+    TTempDir tmp;
+    const std::string root = MakeTree(tmp, {"mine/", "mine/sub/"});
+    TShellTree t;
+    t.SetUserDefinedRoot(root + "/mine/missing/file.htm");   // normalised as Path is
+    EXPECT_EQ(t.UserDefinedRoot(), root + "/mine");
+    t.SetRootPIDL(PIDL_USERDEFINED);
+    EXPECT_EQ(t.RootNode()->GetPath(), root + "/mine");
+    EXPECT_EQ(ChildNames(t.RootNode()), (std::vector<std::string>{"sub"}));
+    t.SetUserDefinedRoot("");   // no folder: the Desktop
+    EXPECT_EQ(t.RootNode()->GetPath(), "");
 }
 
 TEST(ShellTree, FilesWithMasksAndAFolderWhoseFilesAreAllLeftOut) {
