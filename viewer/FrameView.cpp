@@ -47,26 +47,26 @@ constexpr int LineNear = 5;      // how near a border the pointer must be to dra
 
 // ---- dimensions --------------------------------------------------------------------------------
 
-std::vector<int16_t> ParseFrameDimensions(const std::string& spec) {
+std::vector<int16_t> ParseFrameDimensions(const std::string& list) {
     std::vector<int16_t> dims;
     size_t i = 0;
-    const size_t n = spec.size();
+    const size_t n = list.size();
     auto skip = [&] {
-        while (i < n && !std::isdigit(static_cast<unsigned char>(spec[i])) && spec[i] != '*' && spec[i] != ',' &&
-               spec[i] != '%')
+        while (i < n && !std::isdigit(static_cast<unsigned char>(list[i])) && list[i] != '*' && list[i] != ',' &&
+               list[i] != '%')
             ++i;
     };
     while (dims.size() < static_cast<size_t>(MaxFrameDims)) {
         skip();
         long long number = 0;
         int digits = 0;
-        while (i < n && std::isdigit(static_cast<unsigned char>(spec[i]))) {
-            if (digits < 20 && number < 100000) number = number * 10 + (spec[i] - '0');
+        while (i < n && std::isdigit(static_cast<unsigned char>(list[i]))) {
+            if (digits < 20 && number < 100000) number = number * 10 + (list[i] - '0');
             ++digits;
             ++i;
         }
         skip();
-        const char unit = i < n ? spec[i] : '\0';
+        const char unit = i < n ? list[i] : '\0';
         if (unit == '*' || unit == '%') ++i;
         int16_t d;
         if (digits == 0 || number < 1) {
@@ -80,7 +80,7 @@ std::vector<int16_t> ParseFrameDimensions(const std::string& spec) {
         }
         dims.push_back(d);
         // to the next item
-        while (i < n && spec[i] != ',') ++i;
+        while (i < n && list[i] != ',') ++i;
         if (i >= n) break;
         ++i;
     }
@@ -532,7 +532,7 @@ void TSubFrameSet::resizeEvent(QResizeEvent* e) {
     FOldWidth = inner.width();
     FOldHeight = inner.height();
     if (Total <= 0) {
-        // Never laid out with room (or all sizes 0): lay out from the specifications.
+        // Never laid out with room (or all sizes 0): lay out from the ROWS/COLS lists.
         DimF = FrameSizes(Dim, Rows ? inner.height() : inner.width());
     } else {
         DimF = ScaleFrameSizes(DimF, Total, Rows ? inner.height() : inner.width());

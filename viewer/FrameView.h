@@ -1,7 +1,7 @@
 #pragma once
 // TFrameViewer: shows a document that may be a FRAMESET. The top TFrameSet holds nested
 // TSubFrameSets and TFrame leaves; every leaf shows its document in a TPageViewer of its own.
-// Panes are sized from the ROWS/COLS specifications and their borders can be dragged; links go
+// Panes are sized from the ROWS/COLS lists and their borders can be dragged; links go
 // to the frame their target names; META refresh reloads frames; and the history has two levels:
 // the documents shown at the top level, and per frame the documents shown in that frame,
 // ordered across frames by one running sequence number. A plain document is shown in a frame
@@ -30,7 +30,7 @@ class QRubberBand;
 // A dimension is 16 bits: >= 0 pixels; -1..-99 a relative weight (-w); -100 and below a
 // percentage (-(p + 100)).
 constexpr int MaxFrameDims = 20;
-std::vector<int16_t> ParseFrameDimensions(const std::string& spec);
+std::vector<int16_t> ParseFrameDimensions(const std::string& list);
 // The sizes of the items along an extent (the frame set's first layout). What is left over
 // is not handed out.
 std::vector<int> FrameSizes(const std::vector<int16_t>& dims, int extent);
@@ -115,7 +115,7 @@ public:
 
     bool Rows = false;
     std::vector<TFrameBase*> List;           // the children (owned as child widgets)
-    std::vector<int16_t> Dim;                // specifications
+    std::vector<int16_t> Dim;                // the ROWS or COLS list, parsed
     std::vector<int> DimF;                   // computed sizes
     std::vector<int> Lines;                  // running borders, Lines[0] = 0
     std::vector<bool> NoResize;              // per border: the child at it must not be resized

@@ -1,4 +1,4 @@
-// Feeds bytes to the frame-set reader, then reads every ROWS and COLS specification it found
+// Feeds bytes to the frame-set reader, then reads every ROWS and COLS list it found
 // and sizes the items along extents from none to wide, and scales them as a resize would. Any
 // input must end in a tree (or the reader's parse error), never a fault or a division by zero.
 #include <cstddef>
@@ -11,8 +11,8 @@ namespace {
 
 void Walk(const TFrameSetNode& node, int depth) {
     if (depth > 64) return;
-    for (const std::string* spec : {&node.RowsSpec, &node.ColsSpec}) {
-        const std::vector<int16_t> dims = ParseFrameDimensions(*spec);
+    for (const std::string* list : {&node.RowsSpec, &node.ColsSpec}) {
+        const std::vector<int16_t> dims = ParseFrameDimensions(*list);
         if (dims.empty() || dims.size() > static_cast<size_t>(MaxFrameDims)) __builtin_trap();
         for (int extent : {0, 1, 400, 5000}) {
             const std::vector<int> sizes = FrameSizes(dims, extent);

@@ -13,7 +13,7 @@ TEST(FrameDimensions, ParsedItems) {
     using D = std::vector<int16_t>;
     struct {
         const char* Name;
-        const char* Spec;
+        const char* List;
         D Expected;
     } rows[] = {
         {"pixels, a weight and a percentage", "100,*,20%", D{100, -1, -120}},
@@ -25,7 +25,7 @@ TEST(FrameDimensions, ParsedItems) {
         {"the end of the text ends the list", "", D{-1}},
         {"more than twenty digits read no further", "123456789012345678901234", D{5000}},
     };
-    for (const auto& r : rows) EXPECT_EQ(ParseFrameDimensions(r.Spec), r.Expected) << r.Name;
+    for (const auto& r : rows) EXPECT_EQ(ParseFrameDimensions(r.List), r.Expected) << r.Name;
     std::string many;
     for (int i = 0; i < 21; ++i) many += std::to_string(i + 1) + ",";
     EXPECT_EQ(ParseFrameDimensions(many).size(), 20u) << "a 21st item is ignored";
