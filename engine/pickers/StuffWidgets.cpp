@@ -11,6 +11,9 @@ void CenterDialogOver(QWidget* Dialog, QWidget* Form) {
     if (!Dialog || !Form) return;
     TRegIniFile ini(Setup::GetRegistryKeyPath(), KEY_READ);
     if (!ini.ReadBool("Settings", "CenterDialogs", true)) return;
+    // A dialog not yet shown has the default size until its layout first runs: centre it at the
+    // size it will show with.
+    if (!Dialog->isVisible() && !Dialog->testAttribute(Qt::WA_Resized)) Dialog->adjustSize();
     const QRect f = Form->frameGeometry();
     const QRect d = Dialog->frameGeometry();
     Dialog->move(f.left() + f.width() / 2 - d.width() / 2, f.top() + f.height() / 2 - d.height() / 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QWidget>
 
 #include "TestUtil.h"
@@ -21,4 +23,18 @@ TEST(StuffWidgetsTest, CenterDialogOverCentresOnlyWhenTheSettingIsOn) {
     dialog.move(5, 6);
     CenterDialogOver(&dialog, &form);
     EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(5, 6));
+}
+
+// A dialog whose size still comes from its layout (never shown, never resized) is centred at the
+// size it will show with, not at the default size it has before its layout first runs.
+TEST(StuffWidgetsTest, CenterDialogOverCentresANewDialogAtItsLaidOutSize) {
+    TFreshConfig cfg;
+    QWidget form, dialog;
+    form.setGeometry(0, 0, 1200, 800);
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString(120, QLatin1Char('x'))));
+    CenterDialogOver(&dialog, &form);
+    const QRect d = dialog.frameGeometry();
+    EXPECT_GE(d.width(), dialog.sizeHint().width());
+    EXPECT_EQ(d.left(), 600 - d.width() / 2);
 }
