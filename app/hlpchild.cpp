@@ -279,6 +279,8 @@ THelpChild* HelpWindow(TMainForm& main) {
     auto* help = new THelpChild(main.ProgramDir, main.SetupManager());
     QMdiSubWindow* sub = main.MDIClient()->addSubWindow(help);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame viewer asks for no room of its own: the window opens at the help child's size.
+    sub->resize(sub->sizeHint().expandedTo(help->size()));
     if (main.SetupManager() && main.SetupManager()->MDIChildMaximize()) {
         sub->showMaximized();
     } else {

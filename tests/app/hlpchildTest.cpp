@@ -123,6 +123,8 @@ TEST_F(HelpWindow, ContentsOpensOneWindowAndTheSearchFormFindsPages) {
     ASSERT_EQ(windows, 1);
     EXPECT_EQ(help->objectName(), "HelpChild");
     EXPECT_EQ(help->windowTitle(), "Velmora Pro Help");
+    // The pages have room: the window opens at its own size, not at the button row's.
+    EXPECT_GE(help->Viewer->height(), 300);
     EXPECT_FALSE(help->Button("IndexGenButton")->isVisibleTo(help));
     EXPECT_EQ(help->Viewer->GetCurrentFile(), program.File("help/contents.htm"));
     EXPECT_EQ(help->Viewer->CurFrameSet()->Frames.size(), 2u);
