@@ -933,12 +933,16 @@ void TFTPForm::MakeDirClick() {
     Run(ftpMkdAsync, &TCustomFtpCli::MkdAsync);
 }
 
-void TFTPForm::RemoveDirClick() {
+void TFTPForm::RemoveDirClick() { RemoveEntry(true); }
+void TFTPForm::DeleteFileClick() { RemoveEntry(false); }
+
+void TFTPForm::RemoveEntry(bool directory) {
     TUNIXFileInfo info;
-    if (!ReadyWithEntry(info, true)) return;
-    if (MessageDlg("Remove the directory " + info.FileName + "?", mtConfirmation, mbYesNo) != mrYes) return;
+    if (!ReadyWithEntry(info, directory)) return;
+    const std::string question = (directory ? "Remove the directory " : "Delete the file ") + info.FileName + "?";
+    if (MessageDlg(question, mtConfirmation, mbYesNo) != mrYes) return;
     FFtpClient->HostFileName = info.FileName;
-    Run(ftpRmdAsync, &TCustomFtpCli::RmdAsync);
+    directory ? Run(ftpRmdAsync, &TCustomFtpCli::RmdAsync) : Run(ftpDeleAsync, &TCustomFtpCli::DeleAsync);
 }
 
 void TFTPForm::RenameFileClick() { RenameEntry(false); }
@@ -956,13 +960,6 @@ void TFTPForm::RenameEntry(bool directory) {
     Run(ftpRenAsync, &TCustomFtpCli::RenAsync);
 }
 
-void TFTPForm::DeleteFileClick() {
-    TUNIXFileInfo info;
-    if (!ReadyWithEntry(info, false)) return;
-    if (MessageDlg("Delete the file " + info.FileName + "?", mtConfirmation, mbYesNo) != mrYes) return;
-    FFtpClient->HostFileName = info.FileName;
-    Run(ftpDeleAsync, &TCustomFtpCli::DeleAsync);
-}
 
 void TFTPForm::ChmodClick() {
     if (!CheckReady()) return;

@@ -139,6 +139,8 @@ private:
     // Starts the request with call; false (and the window idle again) when the client refused.
     bool Run(TFtpRequest rq, void (TCustomFtpCli::*call)());
     void RenameEntry(bool directory);
+    // Delete File and Remove Directory: after the user's yes.
+    void RemoveEntry(bool directory);
     void Idle();
     void Refresh();
     void ForceRefresh();
