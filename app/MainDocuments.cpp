@@ -69,8 +69,8 @@ bool TMainForm::Provides(TMainService service) const {
     case TMainService::ActiveEditor:
         return ActiveDocumentWindow() != nullptr;
     case TMainService::BrowserPreview:
-    case TMainService::Help:
         return false;
+    case TMainService::Help:
     case TMainService::EditorPosition:
         return true;
     }
@@ -522,9 +522,8 @@ void TMainForm::OpenInBrowser(const std::string& target) {
     MessageDlg("Cannot show " + target + ": this version has no browser preview yet.", mtError, mbOK);
 }
 
-void TMainForm::ShowHelpTopic(const std::string& topic) {
-    MessageDlg("Cannot show help on " + topic + ": this version has no help window yet.", mtError, mbOK);
-}
+// Every topic opens the help window at its contents.
+void TMainForm::ShowHelpTopic(const std::string&) { Contents1Click(); }
 
 // --- what the document windows ask -------------------------------------------------------------
 

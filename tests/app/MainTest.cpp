@@ -343,10 +343,10 @@ TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
                              "TabbedWindows1", "StandardSpeedBar", "CommonSpeedBar", "FileOpenItem", "FileNewItem",
                              "Preferences1"})
         EXPECT_TRUE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
-    for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert, TMainService::BrowserPreview,
-                           TMainService::Help})
+    for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert, TMainService::BrowserPreview})
         EXPECT_FALSE(f.Provides(s));
     EXPECT_TRUE(f.Provides(TMainService::OpenDocument));
+    EXPECT_TRUE(f.Provides(TMainService::Help));
 }
 
 TEST_F(MainForm, AToolThatIsLinkedInEnablesItsCommand) {

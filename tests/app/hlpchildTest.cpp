@@ -151,3 +151,20 @@ TEST_F(HelpWindow, ContentsOpensOneWindowAndTheSearchFormFindsPages) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(QFile::exists(QFile::decodeName(QByteArray::fromStdString(results))));
 }
+
+// A dialog's Help button reaches the help window through the main window's services: any topic
+// opens the contents.
+TEST_F(HelpWindow, AHelpTopicOpensTheContents) {
+    program.Write("help/contents.htm", "<title>Help</title>Contents");
+    TMainForm& f = Start();
+    f.show();
+    ASSERT_TRUE(f.Provides(TMainService::Help));
+    f.ShowHelpTopic("setup_options");
+    ProcessMessages();
+    THelpChild* help = nullptr;
+    for (QMdiSubWindow* sub : f.MDIClient()->subWindowList())
+        if (auto* h = qobject_cast<THelpChild*>(sub->widget())) help = h;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Viewer->GetCurrentFile(), program.File("help/contents.htm"));
+    EXPECT_TRUE(Shown().empty());
+}
