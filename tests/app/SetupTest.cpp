@@ -330,11 +330,13 @@ TEST_F(Preferences, TheValidatorIsOnsgmlsOnThePathWithTheSystemCatalog) {
     EXPECT_EQ(PathFromQ(Edit("NSGMLSPathEdit")->text()), bin.File("onsgmls"));
 }
 
-TEST_F(Preferences, HelpTopicsAndTheHelpButtonWithoutAHelpWindow) {
+TEST_F(Preferences, HelpTopicsAndTheHelpButton) {
     const char* topics[] = {"setup_options", "setup_paths", "setup_colors", "setup_quickkeys", "", ""};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(TTabbedNotebookDlg::HelpTopic(i), topics[i]);
     Dlg();
-    EXPECT_FALSE(C<QPushButton>("HelpButton")->isEnabled());
+    ASSERT_TRUE(C<QPushButton>("HelpButton")->isEnabled());
+    C<QPushButton>("HelpButton")->click();
+    EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("HelpChild")), nullptr);
 }
 
 // Options > Preferences as the user meets it: the real dialog, a real file dialog for the
