@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "AuthoringTools.h"
+#include "TagText.h"
 #include "authoring/krvcss.h"
 #include "engine/VeEditP.h"
 #include "engine/attrtab.h"
@@ -52,27 +53,15 @@ void TMDIChild::Elementfromstylesheet1Click() {
 
 bool TMDIChild::SelectTagBeforeCaret() {
     if (Editor->HasSelection()) return true;
-    TParaList& store = Editor->Store();
-    const TParaPos caret = Editor->Caret();
     // The last "<" before the caret, then the first ">" after it; a tag may span paragraphs.
-    TParaPos open{0, 0};
-    for (int32_t p = caret.Para; p >= 1 && open.Para == 0; --p) {
-        const std::string text = store.ParaText(p);
-        size_t limit = p == caret.Para ? std::min(static_cast<size_t>(caret.Pos - 1), text.size()) : text.size();
-        // The caret may stand inside a tag's name: "<" at the caret is not before it.
-        const size_t at = limit == 0 ? std::string::npos : text.rfind('<', limit - 1);
-        if (at != std::string::npos) open = TParaPos{p, static_cast<int32_t>(at) + 1};
-    }
-    if (open.Para == 0) return false;
-    for (int32_t p = open.Para; p <= store.ParaCount(); ++p) {
-        const std::string text = store.ParaText(p);
-        const size_t from = p == open.Para ? static_cast<size_t>(open.Pos) : 0;
-        const size_t at = text.find('>', from);
-        if (at == std::string::npos) continue;
-        Editor->SelectParaRange(open, TParaPos{p, static_cast<int32_t>(at) + 2}, true);
-        return true;
-    }
-    return false;
+    const TDocumentText doc(Editor->Store());
+    const size_t caret = doc.Offset(Editor->Caret());
+    const size_t open = caret == 0 ? std::string::npos : doc.Text.rfind('<', caret - 1);
+    if (open == std::string::npos) return false;
+    const size_t close = doc.Text.find('>', open + 1);
+    if (close == std::string::npos) return false;
+    Editor->SelectParaRange(doc.At(open), doc.At(close + 1), true);
+    return true;
 }
 
 void TMDIChild::AddStyleClass1Click() {
