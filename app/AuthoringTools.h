@@ -22,6 +22,38 @@ struct TDocumentProperties {
     std::string Title, StyleSheet, Keywords, Description, Author, Owner, BGSoundTag;
 };
 
+// One area of an image map read from the document, to preload into the map editor: a circle
+// (X1, Y1 its centre, R its radius) or a rectangle (corners X1, Y1 and X2, Y2).
+struct TImageMapArea {
+    bool Circle = false;
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, R = 0;
+    std::string Url, Target;
+};
+
+// What the map editor starts with: the picture that uses the map ("" when none was found), the
+// map's name, its DEFAULT area's URL and its circle and rectangle areas.
+struct TImageMapRequest {
+    std::string PictureFile, MapName, DefaultUrl;
+    std::vector<TImageMapArea> Areas;
+};
+
+// What the multi-file search and replace dialog collects: the chosen files as full paths, in
+// list order, the texts and MatchCase.
+struct TMultiFileReplace {
+    std::vector<std::string> Files;
+    std::string Find, Replace;
+    bool MatchCase = false;
+};
+
+// What the table import dialog collects: the file, its type (CSV or TSV), whether the first
+// row is a header, and the five tag texts.
+struct TTableImport {
+    std::string FileName;
+    bool Csv = true;
+    bool Header = true;
+    std::string TableTag, OddRowTag, EvenRowTag, HeaderTag, DataTag;
+};
+
 struct TAuthoringTools {
     // TCustomButtonBar.Create + LoadButtons: the custom button bar (aligned right, 100 pixels
     // wide) with the buttons of "CUSTOM.HTB"; the main window places and owns it.
@@ -30,17 +62,31 @@ struct TAuthoringTools {
     std::function<int(QWidget* owner)> ShowCustomButtonDialog;
     // TToolsDlg: editor of the "Tools" section (Tools > Tools...).
     std::function<int(QWidget* owner)> ShowToolsDlg;
-    // TMFSRDlg and TMFSRResultsDlg with the replacement loop (multi-file search and replace).
-    std::function<void(QWidget* owner)> RunMultiFileSearch;
     // TPageWizDlg (HTML Page Builder).
     std::function<int(QWidget* owner)> ShowPageWizard;
     // TPMWin.CreateWithFile: the project window ("PMWin") on a project file; "" for a new one.
     std::function<QWidget*(QWidget* owner, const std::string& projectFile)> CreateProjectWindow;
     // TCSSEditor ("CSSEditor"): a new style-sheet editor, empty or on a file.
     std::function<QWidget*(QWidget* owner, const std::string& fileName)> CreateCSSEditor;
-    // TTableImportDlg with the CSV/TSV converters; TRTFImportDlg with the converter.
-    std::function<void(QWidget* owner)> ImportTable;
-    std::function<void(QWidget* owner)> ImportRTF;
+    // TMFSRDlg: the files and texts of a multi-file replace; false when cancelled. The main
+    // window does the replacing.
+    std::function<bool(QWidget* owner, TMultiFileReplace& request)> AskMultiFileReplace;
+    // TMFSRResultsDlg: the result lines, modally; "Open Selected" hands the path to openFile.
+    std::function<void(QWidget* owner, const std::vector<std::string>& lines,
+                       const std::function<void(const std::string& path)>& openFile)>
+        ShowMultiFileResults;
+    // TTableImportDlg: the file and tags of a table import; false when cancelled. The main
+    // window runs the converter.
+    std::function<bool(QWidget* owner, TTableImport& request)> AskTableImport;
+    // TTableDlg: the table designer on a table's text ("" for a new table: it asks for the
+    // size first); the designer's whole text on OK; false when cancelled.
+    std::function<bool(QWidget* owner, const std::string& tableText, std::string& result)> DesignTable;
+    // TFormDesigner: the generated lines (FORM and its script) on OK; false when cancelled.
+    std::function<bool(QWidget* owner, std::vector<std::string>& lines)> DesignForm;
+    // TMapEditor: the image-map editor preloaded from the request; its generated lines on OK;
+    // false when cancelled.
+    std::function<bool(QWidget* owner, const TImageMapRequest& request, std::vector<std::string>& lines)>
+        EditImageMap;
     // TOpenURL: asks for a web address; false when cancelled.
     std::function<bool(QWidget* owner, std::string& url)> AskURL;
     // TTimeDialog: the chosen date-and-time line; false when cancelled.
@@ -54,7 +100,7 @@ struct TAuthoringTools {
     std::function<QWidget*(QWidget* owner, TVeHtmlEditor* editor, const std::vector<std::string>& lines)>
         CreateSyntaxCheckWindow;
     // TRTFImportDlg: the RTF files to import and the converter's switches (NoFontFace,
-    // NoFontColor, NoFontSize); false when cancelled. The conversion is ImportRTF's.
+    // NoFontColor, NoFontSize); false when cancelled. The main window runs the conversion.
     std::function<bool(QWidget* owner, std::vector<std::string>& files, bool& noFontFace, bool& noFontColor,
                        bool& noFontSize)>
         AskRTFImport;

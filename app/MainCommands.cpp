@@ -89,7 +89,7 @@ const Row kCommands[] = {
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "TestHTMLDocument1", "Test HTML Document", "F9", "FileMenu", nullptr, Missing},
     {Item, "UpdateViewer1", "Update Viewer", "F8", "FileMenu", nullptr, Missing},
-    {Item, "FileSearch1", "Multi-File Search and Replace", nullptr, "FileMenu", &TMainForm::MFFR1Click, Tool<&TAuthoringTools::RunMultiFileSearch>},
+    {Item, "FileSearch1", "Multi-File Search and Replace", nullptr, "FileMenu", &TMainForm::MFFR1Click, Tool<&TAuthoringTools::AskMultiFileReplace>},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "Print1", "&Print...", nullptr, "FileMenu", &TMainForm::Print1Click, Document},
     {Item, "PrintSetup1", "Print Setup", nullptr, "FileMenu", &TMainForm::PrintSetup1Click, nullptr},

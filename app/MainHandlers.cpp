@@ -100,7 +100,8 @@ void TMainForm::Tools2Click() {
 }
 
 void TMainForm::MFFR1Click() {
-    if (AuthoringTools().RunMultiFileSearch) AuthoringTools().RunMultiFileSearch(this);
+    // The replacing loop comes with the multi-file replace dialog.
+    if (!AuthoringTools().AskMultiFileReplace) return;
 }
 
 void TMainForm::PageBuilder1Click() {
