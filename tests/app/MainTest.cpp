@@ -514,7 +514,6 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     TTempDir site, temp;
     site.Write("page.htm", "<HTML>\r\n<BODY>fetched</BODY>\r\n");
     TServerProcess server;
-    QDir::setCurrent(PathToQ(site.Path()));  // the server needs a working folder that exists
     ASSERT_TRUE(server.Start("/usr/bin/python3",
                              {"-m", "http.server", "{PORT}", "--bind", "127.0.0.1", "--directory", site.Path()}))
         << server.Error();

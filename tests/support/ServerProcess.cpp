@@ -83,6 +83,9 @@ bool TServerProcess::Start(const std::string& program, std::vector<std::string> 
         return false;
     }
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    // The child must not depend on the test's current folder, which an earlier test may have
+    // left and removed.
+    FProcess.setWorkingDirectory(QDir::tempPath());
     FProcess.setStandardOutputFile(FLog->fileName(), QIODevice::Append);
     FProcess.start(exe, list);
     if (!FProcess.waitForStarted(5000)) {
