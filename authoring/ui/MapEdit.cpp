@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "DlgUtil.h"
 #include "platform/Cursors.h"
@@ -76,14 +77,22 @@ void TSShape::DeleteClick() { hide(); }
 
 void TSShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // Drawn inverting, so the outline shows on light and dark pictures alike.
+    // Drawn inverting, so the shape shows on light and dark pictures alike; between the hatch
+    // lines the picture stays as it is.
     p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     const QColor navy(0, 0, 128);
-    p.setPen(QPen(navy, 3, Qt::SolidLine));
-    p.setBrush(QBrush(navy, Qt::FDiagPattern));
     const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    if (FKind == TMapShapeKind::Circle) p.drawEllipse(r);
-    else p.drawRect(r);
+    QPainterPath outline;
+    if (FKind == TMapShapeKind::Circle) outline.addEllipse(r);
+    else outline.addRect(r);
+    p.save();
+    p.setClipPath(outline);
+    p.setPen(QPen(navy, 1));
+    for (int k = -height(); k < width(); k += 8) p.drawLine(k, 0, k + height(), height());
+    p.restore();
+    p.setPen(QPen(navy, 3, Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
 }
 
 void TSShape::mousePressEvent(QMouseEvent* e) {
