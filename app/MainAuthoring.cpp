@@ -1,5 +1,5 @@
 // The main window's service that shows a position in a document (syntax check results), and
-// the date and time command.
+// the date and time command and the frame designer's new frameset document.
 #include <algorithm>
 
 #include "AuthoringTools.h"
@@ -24,4 +24,20 @@ void TMainForm::InsertCurrentDateTime1Click() {
     if (!ActiveDocumentWindow() || !AuthoringTools().ChooseDateTime) return;
     std::string line;
     if (AuthoringTools().ChooseDateTime(this, line)) InsertAtCaret(line);
+}
+
+void TMainForm::FrameDesigner1Click() {
+    std::vector<std::string> lines;
+    if (!AuthoringTools().DesignFrameset || !AuthoringTools().DesignFrameset(this, lines)) return;
+    OpenDocument("Untitled", true);
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc) return;
+    std::string text;
+    for (const char* head : {"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 4.0//EN\">", "<HTML>", "<HEAD>",
+                             "<TITLE>Document Title</TITLE>",
+                             "<META NAME=\"Generator\" CONTENT=\"Velmora Pro 3.0\">", "</HEAD>"})
+        text += std::string(head) + "\r\n";
+    for (const std::string& line : lines) text += line + "\n";
+    InsertAtCaret(text + "\r\n</HTML>");
+    doc->MoveAfterBody();
 }

@@ -51,6 +51,8 @@ constexpr char kDefinitionList1[] = "DefinitionList1";
 
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
 bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
+// Tools > Frame Designer wants a document open, as the other designers of that menu do.
+bool CanDesignFrameset(const TCommandState& s) { return s.Document && bool(AuthoringTools().DesignFrameset); }
 
 // FTP: the window when it is in this build; Save Remote also needs a document.
 bool CanOpenFtp(const TCommandState&) { return bool(NetServices().CreateFtpWindow); }
@@ -63,7 +65,7 @@ const Row kCommands[] = {
     {Menu, "New1", "&New", nullptr, "FileMenu", nullptr, nullptr},
     {Item, "FileNewItem", "Document", nullptr, "New1", &TMainForm::FileNewItemClick, nullptr},
     {Item, "NewwithDocumentTemplate1", "Document with Template", nullptr, "New1", &TMainForm::NewwithDocumentTemplate1Click, nullptr},
-    {Item, "NewFrameset1", "Frameset", nullptr, "New1", nullptr, Missing},
+    {Item, "NewFrameset1", "Frameset", nullptr, "New1", &TMainForm::FrameDesigner1Click, Tool<&TAuthoringTools::DesignFrameset>},
     {Item, "NewProject1", "Project", nullptr, "New1", nullptr, Missing},
     {Item, "StyleSheet1", "Style Sheet", nullptr, "New1", &TMainForm::StyleSheet1Click, Tool<&TAuthoringTools::CreateCSSEditor>},
     {Item, "FileOpenItem", "Open", nullptr, "FileMenu", &TMainForm::FileOpenItemClick, nullptr},
@@ -119,7 +121,7 @@ const Row kCommands[] = {
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},
     {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", nullptr, Missing},
-    {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", &TMainForm::FrameDesigner1Click, CanDesignFrameset},
     {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
@@ -189,7 +191,7 @@ const Row kCommands[] = {
     {Button, "PublishButton", "Project Manager", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", &TMainForm::SpellButtonClick, Document},
-    {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", &TMainForm::FrameDesigner1Click, Tool<&TAuthoringTools::DesignFrameset>},
     {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", &TMainForm::SaveAsRemote1Click, CanSaveRemote},
     // --- the formatting tool bar
     {Button, "BoldButton", "Bold", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kBold1>, Document},

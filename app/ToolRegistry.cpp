@@ -9,6 +9,9 @@
 #include "authoring/ui/SyntaxCheck.h"
 #include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
+#include "authoring/ui/MapEdit.h"
+#include "authoring/ui/Pagewiz.h"
+#include "authoring/ui/framedes.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
@@ -108,6 +111,18 @@ void RegisterTools() {
                               const std::vector<std::string>& items, std::string& choice) {
         return InputQueryCombo(caption, prompt, items, choice);
     };
+    // The frame designer, the image-map editor and the home page wizard.
+    tools.DesignFrameset = [](QWidget* owner, std::vector<std::string>& lines) { return ::DesignFrameset(owner, lines); };
+    tools.EditImageMap = [](QWidget* owner, const TImageMapRequest& request, std::vector<std::string>& lines) {
+        TMapEditor editor(owner);
+        editor.Preload(request.PictureFile, request.MapName, request.DefaultUrl);
+        for (const TImageMapArea& a : request.Areas) {
+            if (a.Circle) editor.DrawCircle(a.X1, a.Y1, a.R, a.Url, a.Target);
+            else editor.DrawRectangle(a.X1, a.Y1, a.X2, a.Y2, a.Url, a.Target);
+        }
+        return editor.Execute(lines);
+    };
+    tools.ShowPageWizard = [](QWidget* owner) { return ::ShowPageWizard(owner); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }

@@ -1,9 +1,12 @@
 #include "AppFixture.h"
 
+#include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/Childwin.h"
 
@@ -107,5 +110,105 @@ TEST_F(AppFixture, TheRegisteredElementChooserOffersTheOpenSheetsSelectors) {
     }
     EXPECT_EQ(offered, (std::vector<std::string>{"H1", "P.intro"}));
     EXPECT_EQ(doc->Editor->Store().ParaText(1), "one <P CLASS=\"intro\">two</P>");
+    AuthoringTools() = TAuthoringTools{};
+}
+
+// Tools > HTML Page Builder through the real wizard: the page it writes opens as a document.
+TEST_F(AppFixture, ThePageBuilderWritesThePageAndOpensIt) {
+    RegisterTools();
+    ASSERT_TRUE(AuthoringTools().ShowPageWizard);
+    TMainForm& main = Start();
+    const std::string page = program.Path() + "home.htm";
+    {
+        TRealDialogs real;
+        WhenModal([&page](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "HTML Page Builder");
+            dialog->findChild<QLineEdit*>(QStringLiteral("TitleEdit"))->setText("Welcome");
+            dialog->findChild<QLineEdit*>(QStringLiteral("SaveBrowseEdit"))->setText(ToQString(page));
+            TDialogScript saved;
+            saved.AnswerButton(mrOk);
+            dialog->findChild<QPushButton*>(QStringLiteral("FinishButton"))->click();
+            ASSERT_EQ(saved.Shown.size(), 1u);
+            EXPECT_EQ(saved.Shown[0].Text, "Your Home Page has been saved in the file " + page);
+        });
+        main.Item(QStringLiteral("PageBuilder1"))->trigger();
+    }
+    EXPECT_NE(ReadFileBytes(page).find("<TITLE>Welcome</TITLE>\r\n"), std::string::npos);
+    TMDIChild* doc = main.ActiveDocumentWindow();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->FileName(), page);
+    AuthoringTools() = TAuthoringTools{};
+}
+
+// The registered map editor starts with the request's picture, name, default URL and areas (a
+// circle by centre and radius, a rectangle by two corners) and gives back the map it writes.
+TEST_F(AppFixture, TheRegisteredMapEditorIsPreloadedFromTheRequest) {
+    RegisterTools();
+    ASSERT_TRUE(AuthoringTools().EditImageMap && AuthoringTools().DesignFrameset);
+    QImage picture(60, 50, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(ToQString(program.Path() + "map.png")));
+    TImageMapRequest request;
+    request.PictureFile = program.Path() + "map.png";
+    request.MapName = "nav";
+    request.DefaultUrl = "index.htm";
+    request.Areas.push_back({true, 25, 35, 0, 0, 15, "c.htm", "main"});
+    request.Areas.push_back({false, 15, 26, 5, 6, 0, "r.htm", ""});
+    std::vector<std::string> lines;
+    {
+        TRealDialogs real;
+        WhenModal([&request](QWidget* dialog) {
+            EXPECT_EQ(FromQString(dialog->findChild<QLineEdit*>(QStringLiteral("PathEdit"))->text()),
+                      request.PictureFile);
+            EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("backPanel"))->size(), QSize(60, 50));
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        ASSERT_TRUE(AuthoringTools().EditImageMap(nullptr, request, lines));
+    }
+    const std::vector<std::string> expected = {
+        "<MAP NAME=\"nav\">",
+        "    <AREA SHAPE=\"circle\" COORDS=\"25,35,15\" HREF=\"c.htm\" Target=\"main\">",
+        "    <AREA SHAPE=\"rect\" COORDS=\"5,6,15,26\" HREF=\"r.htm\">",
+        "<AREA SHAPE=\"default\" HREF=\"index.htm\">",
+        "</MAP>",
+    };
+    EXPECT_EQ(lines, expected);
+    AuthoringTools() = TAuthoringTools{};
+}
+
+// New > Frameset through the real designer: a new document gets the head, the frameset lines
+// and the closing tag; Tools > Frame Designer waits for a document.
+TEST_F(AppFixture, NewFramesetWritesTheDesignedFramesetIntoANewDocument) {
+    RegisterTools();
+    TMainForm& main = Start();
+    main.UpdateMenuItems();
+    EXPECT_TRUE(main.Item(QStringLiteral("NewFrameset1"))->isEnabled());
+    EXPECT_FALSE(main.Item(QStringLiteral("FrameDesigner1"))->isEnabled());
+    {
+        TRealDialogs real;
+        WhenModal([](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Frame Designer");
+            dialog->findChild<QPushButton*>(QStringLiteral("Next1"))->click();
+            QApplication::processEvents();
+            QWidget* area = dialog->findChild<QWidget*>(QStringLiteral("FrameArea"));
+            QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, 10));
+            dialog->findChild<QPushButton*>(QStringLiteral("Next2"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("Next3"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("Finish"))->click();
+        });
+        main.Item(QStringLiteral("NewFrameset1"))->trigger();
+    }
+    TMDIChild* doc = main.ActiveDocumentWindow();
+    ASSERT_NE(doc, nullptr);
+    TParaList& text = doc->Editor->Store();
+    EXPECT_EQ(text.ParaText(1), "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 4.0//EN\">");
+    EXPECT_EQ(text.ParaText(5), "<META NAME=\"Generator\" CONTENT=\"Velmora Pro 3.0\">");
+    EXPECT_EQ(text.ParaText(7).substr(0, 16), "<FrameSet Rows=\"");
+    EXPECT_EQ(text.ParaText(8), "    <FRAME SRC = \"\">");
+    EXPECT_EQ(text.ParaText(13), "</NOFRAMES>");
+    EXPECT_EQ(text.ParaText(14), "");
+    EXPECT_EQ(text.ParaText(15), "</HTML>");
+    main.UpdateMenuItems();
+    EXPECT_TRUE(main.Item(QStringLiteral("FrameDesigner1"))->isEnabled());
     AuthoringTools() = TAuthoringTools{};
 }
