@@ -286,6 +286,9 @@ private:
     void TileChildren(bool sideBySide);
     void SetBarVisible(QWidget* bar, const char* itemName, const char* value);
     void MergeChildMenus();
+    // A new untitled document holding the file's text (a converted or downloaded page); a file
+    // that cannot be read is reported.
+    void OpenConvertedFile(const std::string& fileName);
     // A copy of the document's text named name beside it (or in the working directory), listed
     // in TempFiles; "" when it cannot be written (reported).
     std::string WriteCheckCopy(TMDIChild* doc, const std::string& name);

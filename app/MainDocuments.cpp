@@ -454,11 +454,14 @@ void TMainForm::OpenURL1Click() {
             MessageDlg("Failed : " + answer.ReasonPhrase + " " + IntToStr(answer.StatusCode), mtError, mbOK);
         }
     }
-    if (!received) return;
+    if (received) OpenConvertedFile(tempName);
+}
+
+void TMainForm::OpenConvertedFile(const std::string& fileName) {
     OpenDocument("Untitled", true);
     if (TMDIChild* doc = ActiveDocumentWindow()) {
         try {
-            doc->LoadConvertedFile(tempName);
+            doc->LoadConvertedFile(fileName);
         } catch (const Exception& e) {
             MessageDlg(e.Message, mtError, mbOK);
         }

@@ -274,14 +274,7 @@ void TMainForm::OpenRTFFile1Click() {
             result = RTFConvert(file, dest, flags);
         }
         if (result == rtfOk) {
-            OpenDocument("Untitled", true);
-            if (TMDIChild* doc = ActiveDocumentWindow()) {
-                try {
-                    doc->LoadConvertedFile(dest);
-                } catch (const Exception& e) {
-                    MessageDlg(e.Message, mtError, mbOK);
-                }
-            }
+            OpenConvertedFile(dest);
             DeleteFile(dest);
         } else {
             MessageDlg("RTF parse error: " + IntToStr(result), mtInformation, mbOK);

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/HtmlEscape.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
@@ -59,20 +60,6 @@ int HtmlFontSize(int halfPoints) {
     return 7;
 }
 
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 class TRtfReader {
 public:
     TRtfReader(std::string_view rtf, uint32_t flags) : S(rtf), Flags(flags) {}
@@ -115,7 +102,7 @@ void TRtfReader::Char(char c) {
     }
     switch (St.Dest) {
     case TDest::Text: {
-        const std::string html = Escape(std::string_view(&c, 1));
+        const std::string html = HtmlEscape(std::string(1, c));
         if (Runs.empty() || !(Runs.back().Fmt == St.Fmt)) Runs.push_back({St.Fmt, {}});
         Runs.back().Html += html;
         ParaAlign = St.Align;
@@ -153,7 +140,7 @@ std::string TRtfReader::OpenTags(const TCharFmt& f) const {
     std::string attrs;
     if (!(Flags & rtfNoFontFace) && f.Font >= 0 && f.Font != DefaultFont)
         if (auto it = Fonts.find(f.Font); it != Fonts.end() && !it->second.empty())
-            attrs += " FACE=\"" + Escape(it->second) + "\"";
+            attrs += " FACE=\"" + HtmlEscape(it->second) + "\"";
     if (!(Flags & rtfNoFontColor) && f.Color > 0 && f.Color < static_cast<int>(Colors.size()) && Colors[f.Color] >= 0)
         attrs += " COLOR=\"#" + AnsiLowerCase(IntToHex(static_cast<uint64_t>(Colors[f.Color]), 6)) + "\"";
     if (!(Flags & rtfNoFontSize) && HtmlFontSize(f.HalfPoints) != HtmlFontSize(kDefaultHalfPoints))
@@ -368,7 +355,7 @@ std::string TRtfReader::Page(const std::string& title) const {
     const bool whole = (Flags & rtfWholePage) != 0;
     if (whole) {
         const std::string t = Trim(DocTitle).empty() ? title : Trim(DocTitle);
-        out += "<HTML>\r\n<HEAD>\r\n<TITLE>" + Escape(t) + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n";
+        out += "<HTML>\r\n<HEAD>\r\n<TITLE>" + HtmlEscape(t) + "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n";
     }
     for (const std::string& p : Paragraphs) out += p + "\r\n";
     if (whole) out += "</BODY>\r\n</HTML>\r\n";

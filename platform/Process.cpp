@@ -13,23 +13,20 @@ bool SplitCommandLine(std::string_view line, std::vector<std::string>& words) {
     char quote = 0;       // the open quote, 0 outside quotes
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (quote == '\'') {
-            if (c == '\'')
-                quote = 0;
-            else
-                word += c;
+        if (quote != 0 && c == quote) {
+            quote = 0;
             continue;
         }
-        if (c == '\\' && i + 1 < line.size() && (quote == 0 || line[i + 1] == '"' || line[i + 1] == '\\')) {
+        // a backslash takes the next character; within double quotes only a quote or a
+        // backslash, within single quotes nothing
+        if (c == '\\' && quote != '\'' && i + 1 < line.size() &&
+            (quote == 0 || line[i + 1] == '"' || line[i + 1] == '\\')) {
             word += line[++i];
             inWord = true;
             continue;
         }
-        if (quote == '"') {
-            if (c == '"')
-                quote = 0;
-            else
-                word += c;
+        if (quote != 0) {
+            word += c;
             continue;
         }
         if (c == ' ' || c == '\t') {
