@@ -78,6 +78,9 @@ struct TAuthoringTools {
     // TTableImportDlg: the file and tags of a table import; false when cancelled. The main
     // window runs the converter.
     std::function<bool(QWidget* owner, TTableImport& request)> AskTableImport;
+    // The CSV or TSV converter (request.Csv chooses): request.FileName as an HTML table written
+    // to outFile with the request's tag texts; raises Exception on failure.
+    std::function<void(const TTableImport& request, const std::string& outFile)> ConvertTable;
     // TTableDlg: the table designer on a table's text ("" for a new table: it asks for the
     // size first); the designer's whole text on OK; false when cancelled.
     std::function<bool(QWidget* owner, const std::string& tableText, std::string& result)> DesignTable;

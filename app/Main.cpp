@@ -17,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -397,21 +396,4 @@ void TMainForm::ClearToolsMenu() {
         FToolsMenu->removeAction(items[i]);
         delete items[i];
     }
-}
-
-void TMainForm::RunTool(QAction* sender) {
-    const std::string i = IntToStr(sender->data().toInt());
-    TRegIniFile& ini = FSetup->IniFile();
-    const std::string program = ini.ReadString("Tools", "Program" + i, "");
-    const std::string workDir = ini.ReadString("Tools", "WorkDir" + i, "");
-    if (program.empty()) return;
-    // "%f" and "%u" name the active document; without one the program runs bare.
-    QStringList args = QProcess::splitCommand(ToQString(program));
-    if (args.isEmpty()) return;
-    QProcess process;
-    process.setProgram(args.takeFirst());
-    process.setArguments(args);
-    if (!workDir.empty()) process.setWorkingDirectory(PathToQ(workDir));
-    if (!process.startDetached())
-        MessageDlg("Error running " + program + ": " + FromQString(process.errorString()), mtError, mbOK);
 }

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <QString>
 #include <memory>
@@ -177,6 +178,33 @@ public:
     // the caret (MainAuthoring.cpp).
     void InsertCurrentDateTime1Click();
 
+    // --- browser preview and external programs (MainExternal.cpp) ----------------------------
+    // File > Test HTML Document (F9): the active document's test copy in the configured browser;
+    // an empty setting is reported.
+    void TestHTMLDocument1Click();
+    // The two browser buttons: the test copy in the desktop's browser, whatever the setting.
+    void IETestButtonClick();
+    void NSTestButtonClick();
+    // Writes the active document's text to "~test.htm" beside it (an untitled one: in the
+    // working directory), keeping its modified flag, and lists the copy in TempFiles; "" when
+    // there is no document window or the copy cannot be written (reported).
+    std::string PrepareTestFile();
+    // The target in the desktop's browser (SystemBrowser).
+    void OpenInSystemBrowser(const std::string& target);
+    // Tools > Syntax Check: the validator on the active document's copy "~sc.htm"; the report
+    // in the syntax-check window.
+    void SyntaxCheck1Click();
+    // File > Import > RTF: each chosen file converted into a new untitled document.
+    void OpenRTFFile1Click();
+    // File > Import > Table: the chosen CSV or TSV file as an HTML table at the caret.
+    void ImportTable1Click();
+    // The open syntax-check window's frame; null when there is none.
+    QMdiSubWindow* SyntaxCheckWindow() const;
+    // The program that shows pages in the desktop's browser.
+    std::string SystemBrowser = "xdg-open";
+    // How long the validator may run before it is stopped.
+    std::chrono::milliseconds ValidatorTimeout{60000};
+
     // --- preferences (MainSettings.cpp) --------------------------------------------------------
     // Options > Preferences: the preferences dialog, centred, modal.
     void Preferences1Click();
@@ -259,6 +287,12 @@ private:
     void TileChildren(bool sideBySide);
     void SetBarVisible(QWidget* bar, const char* itemName, const char* value);
     void MergeChildMenus();
+    // A new untitled document holding the file's text (a converted or downloaded page); a file
+    // that cannot be read is reported.
+    void OpenConvertedFile(const std::string& fileName);
+    // A copy of the document's text named name beside it (or in the working directory), listed
+    // in TempFiles; "" when it cannot be written (reported).
+    std::string WriteCheckCopy(TMDIChild* doc, const std::string& name);
     // Runs a document command on the active document window, if there is one.
     void ForDocument(void (TMDIChild::*handler)());
 

@@ -58,6 +58,13 @@ bool CanDesignFrameset(const TCommandState& s) { return s.Document && bool(Autho
 bool CanOpenFtp(const TCommandState&) { return bool(NetServices().CreateFtpWindow); }
 bool CanSaveRemote(const TCommandState& s) { return s.Document && bool(NetServices().SaveRemote); }
 
+// External programs: the syntax check needs its window, the table import its dialog and
+// converter; both work on the active document.
+bool CanCheckSyntax(const TCommandState& s) { return s.Document && bool(AuthoringTools().CreateSyntaxCheckWindow); }
+bool CanImportTable(const TCommandState& s) {
+    return s.Document && bool(AuthoringTools().AskTableImport) && bool(AuthoringTools().ConvertTable);
+}
+
 // Menus, items and buttons in the order they appear.
 const Row kCommands[] = {
     // --- File
@@ -76,8 +83,8 @@ const Row kCommands[] = {
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "InsertFile1", "Insert File", nullptr, "FileMenu", &TMainForm::InsertFile1Click, Document},
     {Menu, "Import1", "Import", nullptr, "FileMenu", nullptr, nullptr},
-    {Item, "OpenRTFFile1", "RTF", nullptr, "Import1", nullptr, Missing},
-    {Item, "ImportTable1", "Table", nullptr, "Import1", nullptr, Missing},
+    {Item, "OpenRTFFile1", "RTF", nullptr, "Import1", &TMainForm::OpenRTFFile1Click, Tool<&TAuthoringTools::AskRTFImport>},
+    {Item, "ImportTable1", "Table", nullptr, "Import1", &TMainForm::ImportTable1Click, CanImportTable},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "FileSaveItem", "Save", nullptr, "FileMenu", &TMainForm::FileSaveItemClick, ModifiedSaveable},
     {Menu, "SaveAs1", "Save As", nullptr, "FileMenu", nullptr, nullptr},
@@ -89,7 +96,7 @@ const Row kCommands[] = {
     {Item, "FileCloseItem", "Close", nullptr, "FileMenu", &TMainForm::FileCloseItemClick, AnyChild},
     {Item, "CloseAll1", "Close All", nullptr, "FileMenu", &TMainForm::CloseAll1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
-    {Item, "TestHTMLDocument1", "Test HTML Document", "F9", "FileMenu", nullptr, Missing},
+    {Item, "TestHTMLDocument1", "Test HTML Document", "F9", "FileMenu", &TMainForm::TestHTMLDocument1Click, Document},
     {Item, "UpdateViewer1", "Update Viewer", "F8", "FileMenu", nullptr, Missing},
     {Item, "FileSearch1", "Multi-File Search and Replace", nullptr, "FileMenu", &TMainForm::MFFR1Click, Tool<&TAuthoringTools::AskMultiFileReplace>},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
@@ -129,7 +136,7 @@ const Row kCommands[] = {
     {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", &TMainForm::DocumentTree1Click, nullptr},
-    {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", &TMainForm::SyntaxCheck1Click, CanCheckSyntax},
     {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", &TMainForm::HTMLTidy1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "Tools2", "Tools...", nullptr, "ToolsMenu", &TMainForm::Tools2Click, Tool<&TAuthoringTools::ShowToolsDlg>},
@@ -184,8 +191,8 @@ const Row kCommands[] = {
     {Button, "LinkButton", "Link", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "ImageButton", "Image", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kImage1>, Document},
     {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", &TMainForm::Preferences1Click, nullptr},
-    {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", &TMainForm::NSTestButtonClick, Document},
+    {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", &TMainForm::IETestButtonClick, Document},
     {Button, "TableButton", "Table Designer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "FormButton", "Form Designer", nullptr, "StandardKitBar", nullptr, Missing},
     {Button, "PublishButton", "Project Manager", nullptr, "StandardKitBar", nullptr, Missing},

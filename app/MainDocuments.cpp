@@ -20,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QStatusTipEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -69,7 +68,6 @@ bool TMainForm::Provides(TMainService service) const {
     case TMainService::ActiveEditor:
         return ActiveDocumentWindow() != nullptr;
     case TMainService::BrowserPreview:
-        return false;
     case TMainService::Help:
     case TMainService::EditorPosition:
         return true;
@@ -456,11 +454,14 @@ void TMainForm::OpenURL1Click() {
             MessageDlg("Failed : " + answer.ReasonPhrase + " " + IntToStr(answer.StatusCode), mtError, mbOK);
         }
     }
-    if (!received) return;
+    if (received) OpenConvertedFile(tempName);
+}
+
+void TMainForm::OpenConvertedFile(const std::string& fileName) {
     OpenDocument("Untitled", true);
     if (TMDIChild* doc = ActiveDocumentWindow()) {
         try {
-            doc->LoadConvertedFile(tempName);
+            doc->LoadConvertedFile(fileName);
         } catch (const Exception& e) {
             MessageDlg(e.Message, mtError, mbOK);
         }
@@ -516,10 +517,6 @@ void TMainForm::dropEvent(QDropEvent* e) {
         DropFile(PathFromQ(url.toLocalFile()),
                  (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
     }
-}
-
-void TMainForm::OpenInBrowser(const std::string& target) {
-    MessageDlg("Cannot show " + target + ": this version has no browser preview yet.", mtError, mbOK);
 }
 
 // Every topic opens the help window at its contents.

@@ -19,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -90,18 +89,6 @@ void TMainForm::TipOftheDay1Click() {
 void TMainForm::HelpAboutItemClick() {
     TNewAboutBox box(this);
     ShowModal(box);
-}
-
-void TMainForm::Tools2Click() {
-    if (!AuthoringTools().ShowToolsDlg) return;
-    AuthoringTools().ShowToolsDlg(this);
-    ClearToolsMenu();
-    BuildToolsMenu();
-}
-
-void TMainForm::MFFR1Click() {
-    // The replacing loop comes with the multi-file replace dialog.
-    if (!AuthoringTools().AskMultiFileReplace) return;
 }
 
 void TMainForm::PageBuilder1Click() {

@@ -343,8 +343,9 @@ TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
                              "TabbedWindows1", "StandardSpeedBar", "CommonSpeedBar", "FileOpenItem", "FileNewItem",
                              "Preferences1"})
         EXPECT_TRUE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
-    for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert, TMainService::BrowserPreview})
+    for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert})
         EXPECT_FALSE(f.Provides(s));
+    EXPECT_TRUE(f.Provides(TMainService::BrowserPreview));
     EXPECT_TRUE(f.Provides(TMainService::OpenDocument));
     EXPECT_TRUE(f.Provides(TMainService::Help));
 }
