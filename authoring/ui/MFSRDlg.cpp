@@ -41,7 +41,7 @@ TMFSRDlg::TMFSRDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::MFS
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
     connect(ui->SelectAllButton, &QPushButton::clicked, this, [this] { SelectAllButtonClick(); });
-    connect(ui->Mask, &QComboBox::currentTextChanged, this, [this](const QString& t) { SetMask(FromQString(t)); });
+    connect(ui->Mask, &QComboBox::editTextChanged, this, [this](const QString& t) { SetMask(FromQString(t)); });
     FMask = FromQString(ui->Mask->itemText(0));
     ui->Mask->setEditText(ui->Mask->itemText(0));
     SetDirectory(GetCurrentDir());
