@@ -5,20 +5,20 @@
 
 namespace Csv {
 
-std::vector<std::string> SplitCsvLine(std::string_view Line) {
+std::vector<std::string> SplitFields(std::string_view Line, char Separator, bool Quotes) {
     std::vector<std::string> fields;
     std::string field;
     bool quoted = false;
     for (size_t i = 0; i < Line.size(); ++i) {
         const char c = Line[i];
-        if (c == '"') {
+        if (c == '"' && Quotes) {
             if (quoted && i + 1 < Line.size() && Line[i + 1] == '"') {
                 field += '"';
                 ++i;
             } else {
                 quoted = !quoted;
             }
-        } else if (c == ',' && !quoted) {
+        } else if (c == Separator && !quoted) {
             fields.push_back(field);
             field.clear();
         } else {
@@ -28,6 +28,8 @@ std::vector<std::string> SplitCsvLine(std::string_view Line) {
     if (!field.empty()) fields.push_back(field);
     return fields;
 }
+
+std::vector<std::string> SplitCsvLine(std::string_view Line) { return SplitFields(Line, ',', true); }
 
 std::string BuildCells(std::string_view Line, const std::string& CellTag, const std::string& HeaderTag,
                        TFieldSplitter Split) {

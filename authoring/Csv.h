@@ -25,6 +25,8 @@ namespace Csv {
 
 using TFieldSplitter = std::vector<std::string> (*)(std::string_view line);
 
+// The fields of a line split at Separator; with Quotes, double quotes work as for CSV above.
+std::vector<std::string> SplitFields(std::string_view Line, char Separator, bool Quotes);
 std::vector<std::string> SplitCsvLine(std::string_view Line);
 
 // The cells of one line: for each field CellTag + field + "</TD> ", or, when HeaderTag is not

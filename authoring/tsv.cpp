@@ -4,20 +4,7 @@
 
 namespace tsv {
 
-std::vector<std::string> SplitTsvLine(std::string_view Line) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char c : Line) {
-        if (c == '\t') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
-    return fields;
-}
+std::vector<std::string> SplitTsvLine(std::string_view Line) { return Csv::SplitFields(Line, '\t', false); }
 
 std::string BuildCells(std::string_view Line, const std::string& CellTag, const std::string& HeaderTag) {
     return Csv::BuildCells(Line, CellTag, HeaderTag, SplitTsvLine);
