@@ -120,6 +120,7 @@ TEST_F(AppFixture, TheRegisteredCustomButtonsWrapTheSelectionAndReachTheMenuEdit
     program.Write("CUSTOM.HTB", CustomButtonFileBytes({{"Strong", "<STRONG>", "</STRONG>"}, {"Rule", "<HR>", ""}}));
     program.Write("page.htm", "one two\r\n");
     Ini().WriteBool("Settings", "DisplayCustomToolBar", true);
+    Ini().WriteString("Settings", "Config Dir", program.Path());
     TMainForm& main = Start();
     auto* bar = qobject_cast<TCustomButtonBar*>(main.CustomButtonBar);
     ASSERT_NE(bar, nullptr);
