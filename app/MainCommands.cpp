@@ -178,7 +178,7 @@ const Row kCommands[] = {
     {Item, "Heading61", "Heading 6", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle61>, Document},
     {Popup, "CustomButtonPopupMenu", nullptr, nullptr, nullptr, nullptr, nullptr},
     {Item, "NewButton1", "New Button", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
-    {Item, "Modify1", "Modify...", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
+    {Item, "Modify1", "Modify...", nullptr, "CustomButtonPopupMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
     // --- the standard tool bar (each button runs a menu command or the active document's)
     {Button, "SpeedItem1", "New File", nullptr, "StandardKitBar", &TMainForm::FileNewItemClick, nullptr},
     {Button, "SpeedItem2", "Open File", nullptr, "StandardKitBar", &TMainForm::FileOpenItemClick, nullptr},

@@ -3,6 +3,11 @@
 #include "AuthoringTools.h"
 #include "NetServices.h"
 #include "authoring/ui/BgBox.h"
+#include "authoring/ui/CustButtons.h"
+#include "authoring/ui/MFSRDlg.h"
+#include "authoring/ui/MenuEdit.h"
+#include "authoring/ui/TableImport.h"
+#include "authoring/ui/ToolsDlg.h"
 #include "authoring/ui/Dirdlg.h"
 #include "authoring/ui/OpenURL.h"
 #include "authoring/ui/RTFImport.h"
@@ -123,6 +128,37 @@ void RegisterTools() {
         return editor.Execute(lines);
     };
     tools.ShowPageWizard = [](QWidget* owner) { return ::ShowPageWizard(owner); };
+    // Custom buttons, external tools, the right-button menu, multi-file replace, table import.
+    tools.CreateCustomButtonBar = [](QWidget* owner) -> QWidget* { return ::CreateCustomButtonBar(owner); };
+    tools.ShowCustomButtonDialog = [](QWidget* owner) { return ::ShowCustomButtonDialog(owner); };
+    tools.ShowToolsDlg = [](QWidget* owner) { return ::ShowToolsDlg(owner); };
+    tools.EditCustomMenuItems = [](QWidget* owner) { return ::EditCustomMenuItems(owner); };
+    tools.AskMultiFileReplace = [](QWidget* owner, TMultiFileReplace& request) {
+        TMFSRChoice c;
+        if (!::AskMultiFileReplace(owner, c)) return false;
+        request.Files = c.Files;
+        request.Find = c.Find;
+        request.Replace = c.Replace;
+        request.MatchCase = c.MatchCase;
+        return true;
+    };
+    tools.ShowMultiFileResults = [](QWidget* owner, const std::vector<std::string>& lines,
+                                    const std::function<void(const std::string&)>& openFile) {
+        ::ShowMultiFileResults(owner, lines, openFile);
+    };
+    tools.AskTableImport = [](QWidget* owner, TTableImport& request) {
+        TTableImportChoice c;
+        if (!::AskTableImport(owner, c)) return false;
+        request.FileName = c.FileName;
+        request.Csv = c.Csv;
+        request.Header = c.Header;
+        request.TableTag = c.TableTag;
+        request.OddRowTag = c.OddRowTag;
+        request.EvenRowTag = c.EvenRowTag;
+        request.HeaderTag = c.HeaderTag;
+        request.DataTag = c.DataTag;
+        return true;
+    };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }

@@ -12,6 +12,8 @@
 
 #include "app/AuthoringTools.h"
 #include "app/ToolRegistry.h"
+#include "authoring/CustomHtb.h"
+#include "authoring/ui/CustButtons.h"
 
 // The registry unit hands the main window the real tools: a style sheet opened from the main
 // window comes up in the style sheet editor, with its rules loaded.
@@ -210,5 +212,44 @@ TEST_F(AppFixture, NewFramesetWritesTheDesignedFramesetIntoANewDocument) {
     EXPECT_EQ(text.ParaText(15), "</HTML>");
     main.UpdateMenuItems();
     EXPECT_TRUE(main.Item(QStringLiteral("FrameDesigner1"))->isEnabled());
+// The registered custom button bar: its buttons come from "CUSTOM.HTB" in the configuration
+// folder, and a click wraps the active document's selection. The registered menu editor offers
+// the buttons of the bar and the items of the active document window beside the main window's.
+TEST_F(AppFixture, TheRegisteredCustomButtonsWrapTheSelectionAndReachTheMenuEditor) {
+    RegisterTools();
+    program.Write("CUSTOM.HTB", CustomButtonFileBytes({{"Strong", "<STRONG>", "</STRONG>"}, {"Rule", "<HR>", ""}}));
+    program.Write("page.htm", "one two\r\n");
+    Ini().WriteBool("Settings", "DisplayCustomToolBar", true);
+    Ini().WriteString("Settings", "Config Dir", program.Path());
+    TMainForm& main = Start();
+    auto* bar = qobject_cast<TCustomButtonBar*>(main.CustomButtonBar);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->Buttons().size(), 2u);
+    EXPECT_FALSE(bar->isHidden());
+    main.OpenDocument(program.Path() + "page.htm", false);
+    TMDIChild* doc = main.ActiveDocumentWindow();
+    ASSERT_NE(doc, nullptr);
+    doc->Editor->SelectParaRange(TParaPos{1, 5}, TParaPos{1, 8}, true);
+    bar->Buttons()[0]->Click();
+    EXPECT_EQ(doc->Editor->Store().ParaText(1), "one <STRONG>two</STRONG>");
+
+    std::vector<std::string> offered;
+    {
+        TRealDialogs real;
+        WhenModal([&offered](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("MenuItemsListBox"));
+            for (int i = 0; i < list->count(); ++i) offered.push_back(FromQString(list->item(i)->text()));
+            dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+        });
+        EXPECT_FALSE(AuthoringTools().EditCustomMenuItems(&main));
+    }
+    const auto has = [&](const char* caption) {
+        return std::find(offered.begin(), offered.end(), caption) != offered.end();
+    };
+    EXPECT_TRUE(has("Strong"));          // a custom button
+    EXPECT_TRUE(has("Paragraph <P>"));   // an item of the document window
+    EXPECT_TRUE(has("Save File"));       // a button of the main window
+    EXPECT_TRUE(has("Tools..."));        // an item of the main window
+    EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
     AuthoringTools() = TAuthoringTools{};
 }
