@@ -9,6 +9,7 @@
 #include "authoring/ui/SyntaxCheck.h"
 #include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
+#include "authoring/ui/pm.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
@@ -50,6 +51,10 @@ void RegisterTools() {
         TUploadDlg dlg(owner);
         dlg.SetLocalFileName(fileName);
         return dlg.Execute();
+    };
+    // Projects: the project window (its upload window is its own affair).
+    tools.CreateProjectWindow = [](QWidget* owner, const std::string& projectFile) -> QWidget* {
+        return ::CreateProjectWindow(owner, projectFile);
     };
     // The small authoring dialogs the main window opens.
     tools.AskURL = [](QWidget* owner, std::string& url) { return AskOpenURL(owner, url); };
