@@ -16,9 +16,12 @@
 
 // --- the list of files
 
-TProjectUploadDlg::TProjectUploadDlg(QWidget* owner, const std::vector<TUploadItem>& items)
+TProjectUploadDlg::TProjectUploadDlg(QWidget* owner, const std::string& host, const std::vector<TUploadItem>& items)
     : QDialog(owner), ui(std::make_unique<Ui::ProjectUploadDlg>()), FItems(items) {
     ui->setupUi(this);
+    ui->PromptLabel->setText(ToQString("These files will be sent to " + host +
+                                       ". Files outside the project's folder are sent by their bare names, and "
+                                       "only when ticked."));
     for (const TUploadItem& item : FItems) {
         QString text = PathToQ(item.LocalPath);
         text += QStringLiteral("  \u2192  ") + PathToQ(item.RemoteName);
@@ -40,8 +43,8 @@ std::vector<TUploadItem> TProjectUploadDlg::Items() const {
     return items;
 }
 
-bool ConfirmProjectUpload(QWidget* owner, std::vector<TUploadItem>& items) {
-    TProjectUploadDlg dlg(owner, items);
+bool ConfirmProjectUpload(QWidget* owner, const std::string& host, std::vector<TUploadItem>& items) {
+    TProjectUploadDlg dlg(owner, host, items);
     if (ShowModal(dlg) != mrOk) return false;
     items = dlg.Items();
     return true;

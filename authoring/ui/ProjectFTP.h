@@ -21,11 +21,12 @@ class ProjectFTP;
 class ProjectUploadDlg;
 }  // namespace Ui
 
-// The files of an upload, each ticked or not; files outside the project's folder start unticked.
+// The files of an upload and the host they go to, each file ticked or not; files outside the
+// project's folder start unticked.
 class TProjectUploadDlg : public QDialog {
     Q_OBJECT
 public:
-    TProjectUploadDlg(QWidget* owner, const std::vector<TUploadItem>& items);
+    TProjectUploadDlg(QWidget* owner, const std::string& host, const std::vector<TUploadItem>& items);
     ~TProjectUploadDlg() override;
     // The items with Send as ticked.
     std::vector<TUploadItem> Items() const;
@@ -36,7 +37,7 @@ private:
 };
 
 // Shows the list modally; on "Send" the items carry the ticks. False when cancelled.
-bool ConfirmProjectUpload(QWidget* owner, std::vector<TUploadItem>& items);
+bool ConfirmProjectUpload(QWidget* owner, const std::string& host, std::vector<TUploadItem>& items);
 
 // What a run did.
 struct TProjectUploadResult {

@@ -396,7 +396,7 @@ TProjectFTP* TPMWin::FTPButtonClick() {
         return nullptr;
     }
     std::vector<TUploadItem> items = PlanUpload(FProjectFile, UploadNodes());
-    if (!ConfirmProjectUpload(this, items)) return nullptr;
+    if (!ConfirmProjectUpload(this, o.Host, items)) return nullptr;
     auto* ftp = new TProjectFTP(nullptr);  // a window of its own: it outlives this one if need be
     ftp->show();
     ftp->Start(o, items);

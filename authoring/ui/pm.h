@@ -6,7 +6,6 @@
 // here. The window reaches the main window only through its services and frees itself on close.
 
 #include <QDialog>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>

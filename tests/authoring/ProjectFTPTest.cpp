@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
@@ -68,6 +69,7 @@ protected:
 void AnswerList(QWidget* d, std::vector<std::string>& rows, const std::string& ticked) {
     auto* list = d->findChild<QListWidget*>("FileList");
     ASSERT_NE(list, nullptr);
+    rows.push_back(d->findChild<QLabel*>("PromptLabel")->text().toStdString());
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         rows.push_back(std::string(item->checkState() == Qt::Checked ? "[x] " : "[ ] ") + item->text().toStdString());
@@ -83,9 +85,10 @@ TEST_F(ProjectFTPTest, PublishesTheSiteWithItsFoldersEachFileOnceAndNothingFromO
     QPointer<TProjectFTP> ftp = WithRealDialog([&](QWidget* d) { AnswerList(d, rows, ""); }, [&] { return w->FTPButtonClick(); });
     ASSERT_TRUE(ftp);
     ASSERT_TRUE(WaitDone(ftp));
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "[x] " + Site.File("index.html") + "  \u2192  index.html");
-    EXPECT_EQ(rows[4], "[ ] " + Outside.File("secret.txt") + "  \u2192  secret.txt   (outside the project's folder)");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].rfind("These files will be sent to " + Server.HostText() + ".", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], "[x] " + Site.File("index.html") + "  \u2192  index.html");
+    EXPECT_EQ(rows[5], "[ ] " + Outside.File("secret.txt") + "  \u2192  secret.txt   (outside the project's folder)");
 
     EXPECT_EQ(Server.Root.Read("index.html"), Site.Read("index.html"));
     EXPECT_EQ(Server.Root.Read("page2.html"), Site.Read("page2.html"));

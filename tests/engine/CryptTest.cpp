@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Crypt.h"
 #include "platform/SysUtils.h"
 
@@ -19,7 +21,7 @@ TEST(Crypt, EveryPrintableCharacterAndTheEmptyTextSurviveARoundTrip) {
     }
     // every printable character has a different image: the substitution is one to one
     const std::string body = Crypt::ScrambleText(all).substr(1, all.size());
-    EXPECT_EQ(std::string(body).size(), 95u);
+    ASSERT_EQ(body.size(), 95u);
     std::string sorted = body;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, all);
