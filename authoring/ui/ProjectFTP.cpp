@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <set>
 
+#include "DlgUtil.h"
 #include "net/FtpCli.h"
 #include "net/FtpSites.h"
 #include "platform/Dialogs.h"
@@ -30,8 +31,7 @@ TProjectUploadDlg::TProjectUploadDlg(QWidget* owner, const std::string& host, co
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.Send ? Qt::Checked : Qt::Unchecked);
     }
-    connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
 }
 
 TProjectUploadDlg::~TProjectUploadDlg() = default;
@@ -45,6 +45,7 @@ std::vector<TUploadItem> TProjectUploadDlg::Items() const {
 
 bool ConfirmProjectUpload(QWidget* owner, const std::string& host, std::vector<TUploadItem>& items) {
     TProjectUploadDlg dlg(owner, host, items);
+    CenterOverMainWindow(&dlg);
     if (ShowModal(dlg) != mrOk) return false;
     items = dlg.Items();
     return true;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "DlgUtil.h"
 #include "ProjectFTP.h"
 #include "engine/MainServices.h"
 #include "engine/Setup.h"
@@ -72,36 +73,36 @@ void ShowError(const std::string& text) { MessageDlg(text, mtError, mbOK); }
 
 TProjectOptionsDlg::TProjectOptionsDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::ProjectOptionsDlg>()) {
     ui->setupUi(this);
-    connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    WireDialogButtons(this, ui->OKBtn, ui->CancelBtn);
     connect(ui->CheckBox1, &QCheckBox::toggled, ui->SiteEdit, &QWidget::setEnabled);
 }
 
 TProjectOptionsDlg::~TProjectOptionsDlg() = default;
 
 void TProjectOptionsDlg::SetOptions(const TProjectOptions& o) {
-    ui->HostEdit->setText(ToQString(o.Host));
-    ui->UsernameEdit->setText(ToQString(o.Username));
-    ui->PasswordEdit->setText(ToQString(o.Password));
-    ui->DirectoryEdit->setText(ToQString(o.Directory));
-    ui->SiteEdit->setText(ToQString(o.SiteCommand.empty() ? std::string(kDefaultSiteCommand) : o.SiteCommand));
+    SetFieldText(ui->HostEdit, o.Host);
+    SetFieldText(ui->UsernameEdit, o.Username);
+    SetFieldText(ui->PasswordEdit, o.Password);
+    SetFieldText(ui->DirectoryEdit, o.Directory);
+    SetFieldText(ui->SiteEdit, o.SiteCommand.empty() ? std::string(kDefaultSiteCommand) : o.SiteCommand);
     ui->CheckBox1->setChecked(!o.SiteCommand.empty());
     ui->SiteEdit->setEnabled(!o.SiteCommand.empty());
 }
 
 TProjectOptions TProjectOptionsDlg::Options() const {
     TProjectOptions o;
-    o.Host = Trim(FromQString(ui->HostEdit->text()));
-    o.Username = Trim(FromQString(ui->UsernameEdit->text()));
-    o.Password = FromQString(ui->PasswordEdit->text());
-    o.Directory = Trim(FromQString(ui->DirectoryEdit->text()));
-    o.SiteCommand = ui->CheckBox1->isChecked() ? Trim(FromQString(ui->SiteEdit->text())) : std::string();
+    o.Host = Trim(FieldText(ui->HostEdit));
+    o.Username = Trim(FieldText(ui->UsernameEdit));
+    o.Password = FieldText(ui->PasswordEdit);
+    o.Directory = Trim(FieldText(ui->DirectoryEdit));
+    o.SiteCommand = ui->CheckBox1->isChecked() ? Trim(FieldText(ui->SiteEdit)) : std::string();
     return o;
 }
 
 bool EditProjectOptions(QWidget* owner, TProjectOptions& options) {
     TProjectOptionsDlg dlg(owner);
     dlg.SetOptions(options);
+    CenterOverMainWindow(&dlg);
     if (ShowModal(dlg) != mrOk) return false;
     options = dlg.Options();
     return true;
@@ -404,17 +405,10 @@ TProjectFTP* TPMWin::FTPButtonClick() {
 }
 
 void TPMWin::closeEvent(QCloseEvent* event) {
-    if (FModified) {
-        switch (MessageDlg("Project not saved.  Save before closing?", mtConfirmation, mbYesNoCancel)) {
-        case mrYes:
-            if (!Save()) {  // a cancelled or failed save keeps the window and the project
-                event->ignore();
-                return;
-            }
-            break;
-        case mrNo: break;
-        default: event->ignore(); return;
-        }
+    // a cancelled or failed save keeps the window and the project
+    if (FModified && !MayCloseAfterSaveQuestion("Project not saved.  Save before closing?", [this] { return Save(); })) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

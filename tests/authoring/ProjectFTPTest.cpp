@@ -12,7 +12,7 @@
 
 #include "DialogDriver.h"
 #include "FtpTestServer.h"
-#include "ProjectServices.h"
+#include "RecordingServices.h"
 #include "authoring/ui/ProjectFTP.h"
 #include "authoring/ui/pm.h"
 #include "net/FtpCli.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "DialogDriver.h"
-#include "ProjectServices.h"
+#include "RecordingServices.h"
 #include "authoring/ui/pm.h"
 #include "engine/Setup.h"
 #include "platform/EventLoop.h"
