@@ -138,7 +138,13 @@ public:
     void ShowFileAndFind(const std::string& fileName, const std::string& text) override;
     // Hands a picture to the insert-image dialog; the tag it builds goes to the caret.
     void InsertImageFile(const std::string& fileName);
+    // Projects: the one project window on a project file ("" for a new project). An open
+    // project window is closed first, through its own question about unsaved changes; when the
+    // user keeps it, nothing else opens.
     void OpenProjectFile(const std::string& fileName);
+    bool ShowProjectWindow(const std::string& fileName);
+    void NewProject1Click();
+    void OpenProject1Click();
     bool OpenStyleSheetFile(const std::string& fileName, bool minimised);
     // New > Style Sheet and Open Style Sheet: the style sheet editor, empty or on a file.
     void StyleSheet1Click();

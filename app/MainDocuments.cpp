@@ -190,11 +190,29 @@ void TMainForm::OpenProjectFile(const std::string& fileName) {
         MessageDlg("Cannot open the project " + fileName + ": this version has no project window yet.", mtError, mbOK);
         return;
     }
-    if (QWidget* old = findChild<QWidget*>(QStringLiteral("PMWin"))) delete old;
-    if (QWidget* w = AuthoringTools().CreateProjectWindow(this, fileName)) {
-        FMDIClient->addSubWindow(w)->show();
-        MRUManager1->Add(fileName, 0);
+    if (ShowProjectWindow(fileName)) MRUManager1->Add(fileName, 0);
+}
+
+bool TMainForm::ShowProjectWindow(const std::string& fileName) {
+    if (!AuthoringTools().CreateProjectWindow) return false;
+    if (QWidget* old = findChild<QWidget*>(QStringLiteral("PMWin"))) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(old->parentWidget());
+        if (!(frame ? frame->close() : old->close())) return false;
+        old->setObjectName(QString());  // freed later; it is no longer the project window
     }
+    QWidget* w = AuthoringTools().CreateProjectWindow(this, fileName);
+    if (!w) return false;
+    FMDIClient->addSubWindow(w)->show();
+    return true;
+}
+
+void TMainForm::NewProject1Click() { ShowProjectWindow(std::string()); }
+
+void TMainForm::OpenProject1Click() {
+    TFileDialogOptions o;
+    o.Title = "Open Project";
+    o.Filter = "Project Files(*.prj)|*.prj|All files (*.*)|*.*|";
+    if (OpenFileDialog(o) && !o.FileName.empty()) OpenProjectFile(o.FileName);
 }
 
 bool TMainForm::OpenStyleSheetFile(const std::string& fileName, bool minimised) {

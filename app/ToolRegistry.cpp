@@ -17,6 +17,7 @@
 #include "authoring/ui/MapEdit.h"
 #include "authoring/ui/Pagewiz.h"
 #include "authoring/ui/framedes.h"
+#include "authoring/ui/pm.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
 #include "net/HttpProt.h"
@@ -58,6 +59,10 @@ void RegisterTools() {
         TUploadDlg dlg(owner);
         dlg.SetLocalFileName(fileName);
         return dlg.Execute();
+    };
+    // Projects: the project window (its upload window is its own affair).
+    tools.CreateProjectWindow = [](QWidget* owner, const std::string& projectFile) -> QWidget* {
+        return ::CreateProjectWindow(owner, projectFile);
     };
     // The small authoring dialogs the main window opens.
     tools.AskURL = [](QWidget* owner, std::string& url) { return AskOpenURL(owner, url); };

@@ -47,6 +47,14 @@ bool BrowseForFile(const std::string& title, const std::string& filter, const st
     return !fileName.empty();
 }
 
+bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<bool()>& save) {
+    switch (MessageDlg(question, mtConfirmation, mbYesNoCancel)) {
+    case mrYes: return save();
+    case mrNo: return true;
+    default: return false;
+    }
+}
+
 void CenterOverMainWindow(QWidget* dialog) {
     if (QWidget* main = DialogParent()) CenterDialogOver(dialog, main);
 }

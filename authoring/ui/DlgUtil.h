@@ -2,6 +2,7 @@
 // Small pieces shared by the authoring dialogs: the standard buttons, the help topic through the
 // main window, field text in the program's 8-bit text, and browsing for a file name.
 
+#include <functional>
 #include <string>
 
 class QDialog;
@@ -25,5 +26,9 @@ void SetFieldText(QComboBox* combo, const std::string& text);
 // letter case kept) on OK. initialDir may be empty.
 bool BrowseForFile(const std::string& title, const std::string& filter, const std::string& initialDir,
                    std::string& fileName);
+// The close question of a window with unsaved changes (Yes, No, Cancel): Yes runs save. True
+// when the window may close: after No, or after a save that succeeded; Cancel and a cancelled or
+// failed save keep it open.
+bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<bool()>& save);
 // Centres the dialog over the main window when the settings ask for it.
 void CenterOverMainWindow(QWidget* dialog);

@@ -1,5 +1,7 @@
 #include "cssform.h"
 
+#include "DlgUtil.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -444,17 +446,10 @@ void TCSSEditor::UpdateCaption() {
 }
 
 void TCSSEditor::closeEvent(QCloseEvent* event) {
-    if (FModified) {
-        switch (MessageDlg("Save changes to style sheet?", mtConfirmation, mbYesNoCancel)) {
-        case mrYes:
-            if (!SaveButtonClick()) {  // a cancelled or failed save keeps the edits open
-                event->ignore();
-                return;
-            }
-            break;
-        case mrNo: break;
-        default: event->ignore(); return;
-        }
+    // a cancelled or failed save keeps the edits open
+    if (FModified && !MayCloseAfterSaveQuestion("Save changes to style sheet?", [this] { return SaveButtonClick(); })) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A stand-in for the main window's services that records the help topics and editor positions
-// the authoring windows ask for; registered while it lives.
+// A stand-in for the main window's services that records what the authoring windows ask of it
+// (help topics, editor positions, documents and pages to open); registered while it lives. It
+// provides the services in Provided.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,19 +16,24 @@ struct TRecordingServices : TMainServices {
     };
     std::vector<TJump> Jumps;
     std::vector<std::string> HelpTopics;
+    std::vector<std::string> Opened, Browsed, Found;  // Found: "file|text"
+    std::set<TMainService> Provided{TMainService::EditorPosition, TMainService::Help};
 
     TRecordingServices() { SetMainServices(this); }
     ~TRecordingServices() override { SetMainServices(nullptr); }
-    bool Provides(TMainService s) const override {
-        return s == TMainService::EditorPosition || s == TMainService::Help;
-    }
+    bool Provides(TMainService s) const override { return Provided.count(s) != 0; }
     TSetupManager* SetupManager() override { return nullptr; }
     TVeHtmlEditor* ActiveEditor() override { return nullptr; }
     void InsertAtCaret(const std::string&) override {}
     void InsertTagPair(const std::string&, const std::string&) override {}
-    void OpenDocument(const std::string&, bool) override {}
-    void OpenInBrowser(const std::string&) override {}
+    void OpenDocument(const std::string& name, bool) override { Opened.push_back(name); }
+    void OpenInBrowser(const std::string& target) override { Browsed.push_back(target); }
     void ShowHelpTopic(const std::string& topic) override { HelpTopics.push_back(topic); }
     void GotoEditorPosition(TVeHtmlEditor* e, int para, int pos) override { Jumps.push_back({e, para, pos}); }
-    void ShowFileAndFind(const std::string&, const std::string&) override {}
+    void ShowFileAndFind(const std::string& file, const std::string& text) override { Found.push_back(file + "|" + text); }
+};
+
+// The services the project window uses: documents and the browser.
+struct TProjectServices : TRecordingServices {
+    TProjectServices() { Provided = {TMainService::OpenDocument, TMainService::BrowserPreview}; }
 };
