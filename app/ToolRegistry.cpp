@@ -11,6 +11,7 @@
 #include "authoring/ui/TimeDlg.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
+#include "imaging/ui/GIFMain.h"
 #include "net/HttpProt.h"
 #include "net/ui/FtpForm.h"
 #include "net/ui/UploadDlg.h"
@@ -108,6 +109,8 @@ void RegisterTools() {
                               const std::vector<std::string>& items, std::string& choice) {
         return InputQueryCombo(caption, prompt, items, choice);
     };
+    // Imaging: the GIF animator window.
+    tools.CreateGIFAnimator = [](QWidget* owner) -> QWidget* { return ::CreateGIFAnimator(owner); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }

@@ -109,3 +109,22 @@ TEST_F(AppFixture, TheRegisteredElementChooserOffersTheOpenSheetsSelectors) {
     EXPECT_EQ(doc->Editor->Store().ParaText(1), "one <P CLASS=\"intro\">two</P>");
     AuthoringTools() = TAuthoringTools{};
 }
+
+// Tools > GIF Animator opens the animator as a window of its own over the main window; it goes
+// when closed.
+TEST_F(AppFixture, ToolsGIFAnimatorOpensTheAnimatorWindow) {
+    RegisterTools();
+    TMainForm& main = Start();
+    QAction* item = main.Item(QStringLiteral("GIFAnimator1"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<QWidget> animator = main.findChild<QWidget*>(QStringLiteral("AnimatorForm"));
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->isWindow());
+    EXPECT_TRUE(animator->isVisible());
+    EXPECT_EQ(animator->windowTitle(), "GIF Animator");
+    animator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(animator.isNull());
+    AuthoringTools() = TAuthoringTools{};
+}
