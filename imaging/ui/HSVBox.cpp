@@ -29,27 +29,18 @@ THSVBox::THSVBox(QWidget* parent) : QWidget(parent) {
     DrawAll();
 }
 
-void THSVBox::SetHue(int v) {
-    DrawMarkers();
-    FHue = std::clamp(v, 0, 359);
-    UpdateColor();
-    DrawSquare();
-    DrawMarkers();
-    update();
-}
+void THSVBox::SetHue(int v) { SetValues(std::clamp(v, 0, 359), FSat, FVal); }
+void THSVBox::SetSat(int v) { SetValues(FHue, std::clamp(v, 0, 99), FVal); }
+void THSVBox::SetVal(int v) { SetValues(FHue, FSat, std::clamp(v, 0, 99)); }
 
-void THSVBox::SetSat(int v) {
-    DrawMarkers();
-    FSat = std::clamp(v, 0, 99);
+void THSVBox::SetValues(int hue, int sat, int val) {
+    DrawMarkers();   // erased
+    const bool square = hue != FHue;
+    FHue = hue;
+    FSat = sat;
+    FVal = val;
     UpdateColor();
-    DrawMarkers();
-    update();
-}
-
-void THSVBox::SetVal(int v) {
-    DrawMarkers();
-    FVal = std::clamp(v, 0, 99);
-    UpdateColor();
+    if (square) DrawSquare();
     DrawMarkers();
     update();
 }

@@ -51,6 +51,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    void SetValues(int hue, int sat, int val);
     void DrawAll();
     void DrawSquare();
     void DrawStrip();

@@ -168,3 +168,46 @@ TEST(Previews, OKGivesThePixelsOfADirectCall) {
     TBitmap eightBit(4, 4, pf8bit);
     EXPECT_FALSE(ExecutePreviews(nullptr, eightBit)) << "only 24-bit pictures";
 }
+
+TEST(Previews, ColourBoxesSetTheHSVBarsAndCopyToSourceKeepsTheEffect) {
+    TfPreviews d;
+    const TBitmap picture = Picture();
+    d.SetSource(picture);
+    d.SetPageFlags(4);
+    d.Activate();
+    Ui::Previews& c = d.Controls();
+    c.HSVBox1->SetHue(100);
+    c.HSVBox2->PickAt(QPoint(c.HSVBox2->width() - 1, 0), false);   // top of the strip: hue 359
+    EXPECT_EQ(c.TrackBar3->value(), 180) << "359 - 100, within the bar's range";
+    c.TrackBar3->setValue(40);
+    EXPECT_EQ(d.Effect().HsvH, 40);
+    c.Button6->click();   // "<<"
+    TBitmap expected = picture;
+    AdjustHSV(expected, 40, 0, 0, WholeArea(expected));
+    EXPECT_TRUE(Same(d.Source(), expected));
+    EXPECT_EQ(c.TrackBar3->value(), 0) << "the controls are reset";
+    EXPECT_EQ(d.Effect().HsvH, 0);
+}
+
+TEST(Previews, FiltersLoadAndSaveThroughFiles) {
+    TTempDir dir;
+    TDialogScript script;
+    TfPreviews d;
+    d.SetSource(Picture());
+    d.Activate();
+    Ui::Previews& c = d.Controls();
+    c.PresetList->setCurrentRow(3);   // Emboss
+    script.Answer(TDialogAnswer::Accepted(dir.File("emboss.flt")));
+    c.SaveBtn->click();
+    c.PresetList->setCurrentRow(0);
+    script.Answer(TDialogAnswer::Accepted(dir.File("emboss.flt")));
+    c.LoadBtn->click();
+    EXPECT_EQ(d.Effect().Filter, (TGraphFilter{{-1, 0, 1, -1, 1, 1, -1, 0, 1}, 1}));
+    EXPECT_EQ(c.FilterEdit0->value(), -1);
+    dir.Write("bad.flt", "not a filter");
+    script.Answer(TDialogAnswer::Accepted(dir.File("bad.flt")));
+    c.LoadBtn->click();
+    ASSERT_FALSE(script.Shown.empty());
+    EXPECT_EQ(script.Shown.back().Text, "unrecognized filter");
+    EXPECT_EQ(d.Effect().Filter.Values[0], -1) << "a bad file changes nothing";
+}
