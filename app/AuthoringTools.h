@@ -68,6 +68,9 @@ struct TAuthoringTools {
     std::function<QWidget*(QWidget* owner, const std::string& projectFile)> CreateProjectWindow;
     // TCSSEditor ("CSSEditor"): a new style-sheet editor, empty or on a file.
     std::function<QWidget*(QWidget* owner, const std::string& fileName)> CreateCSSEditor;
+    // TAnimatorForm: the GIF animator, a window of its own over owner, shown at once; it frees
+    // itself when closed and asks about unsaved work when owner is closed.
+    std::function<QWidget*(QWidget* owner)> CreateGIFAnimator;
     // TMFSRDlg: the files and texts of a multi-file replace; false when cancelled. The main
     // window does the replacing.
     std::function<bool(QWidget* owner, TMultiFileReplace& request)> AskMultiFileReplace;

@@ -87,6 +87,7 @@ public:
     void MFFR1Click();
     void PageBuilder1Click();
     void FrameDesigner1Click();
+    void GIFAnimator1Click();
     void CustomButtons1Click();
     void MRUManager1Click(const std::string& name);
     void WindowCascadeItemClick();

@@ -132,7 +132,7 @@ const Row kCommands[] = {
     {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
-    {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", &TMainForm::GIFAnimator1Click, Tool<&TAuthoringTools::CreateGIFAnimator>},
     {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", nullptr, Missing},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", &TMainForm::DocumentTree1Click, nullptr},

@@ -95,6 +95,10 @@ void TMainForm::PageBuilder1Click() {
     if (AuthoringTools().ShowPageWizard) AuthoringTools().ShowPageWizard(this);
 }
 
+void TMainForm::GIFAnimator1Click() {
+    if (AuthoringTools().CreateGIFAnimator) AuthoringTools().CreateGIFAnimator(this);
+}
+
 void TMainForm::CustomButtons1Click() {
     if (AuthoringTools().ShowCustomButtonDialog) AuthoringTools().ShowCustomButtonDialog(this);
 }

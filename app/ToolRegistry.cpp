@@ -20,6 +20,7 @@
 #include "authoring/ui/pm.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/cssform.h"
+#include "imaging/ui/GIFMain.h"
 #include "net/HttpProt.h"
 #include "net/ui/FtpForm.h"
 #include "net/ui/UploadDlg.h"
@@ -164,6 +165,8 @@ void RegisterTools() {
         request.DataTag = c.DataTag;
         return true;
     };
+    // Imaging: the GIF animator window.
+    tools.CreateGIFAnimator = [](QWidget* owner) -> QWidget* { return ::CreateGIFAnimator(owner); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }

@@ -530,7 +530,9 @@ void TKitDrawGrid::paintEvent(QPaintEvent*) {
             if (OnDrawCell) {
                 p.save();
                 p.setClipRect(cell);
+                FCanvas = &p;
                 OnDrawCell(this, c, r, content, state);
+                FCanvas = nullptr;
                 p.restore();
             }
             if (FDefaultDrawing && fixed) {

@@ -20,6 +20,7 @@
 #include "platform/Align.h"
 #include "platform/Classes.h"
 
+class QPainter;
 class TKitDrawGrid;
 
 enum TEditStyle { esSimple, esEllipsis, esPickList };
@@ -159,6 +160,8 @@ public:
     bool FixedPressed() const { return FPressed; }
 
     std::function<void(TObject* Sender, int ACol, int ARow, const QRect& Rect, TGridDrawState State)> OnDrawCell;
+    // The grid's painter while OnDrawCell runs (clipped to the cell); null otherwise.
+    QPainter* Canvas() const { return FCanvas; }
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)> OnGetEditText;
     std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)> OnSetEditText;
     std::function<void(TObject* Sender, char& Key, bool& Accept)> OnAcceptEditKey;
@@ -219,4 +222,5 @@ private:
     bool FPressed = false;
     int FSizingCol = -1, FSizingStart = 0;
     std::unique_ptr<TIniLink> FIniLink;
+    QPainter* FCanvas = nullptr;
 };

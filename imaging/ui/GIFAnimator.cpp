@@ -182,8 +182,10 @@ void TKitGIFAnimator::hideEvent(QHideEvent*) { FShown = false; }
 
 void TKitGIFAnimator::Tick() {
     bool stop = false;
+    bool async = false;
     {
         std::lock_guard l(Lock());
+        async = FAsyncDrawing;
         if (!FShown.load() || FImage.Count() < 2) return;
         int next = FFrameIndex.load() + 1;
         if (next >= FImage.Count()) next = 0;
@@ -200,7 +202,7 @@ void TKitGIFAnimator::Tick() {
         update();
         if (stop) SetAnimate(false);
     };
-    if (FAsyncDrawing) QMetaObject::invokeMethod(this, after, Qt::QueuedConnection);
+    if (async) QMetaObject::invokeMethod(this, after, Qt::QueuedConnection);
     else after();
 }
 

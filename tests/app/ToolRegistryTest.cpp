@@ -251,5 +251,21 @@ TEST_F(AppFixture, TheRegisteredCustomButtonsWrapTheSelectionAndReachTheMenuEdit
     EXPECT_TRUE(has("Save File"));       // a button of the main window
     EXPECT_TRUE(has("Tools..."));        // an item of the main window
     EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+// Tools > GIF Animator opens the animator as a window of its own over the main window; it goes
+// when closed.
+TEST_F(AppFixture, ToolsGIFAnimatorOpensTheAnimatorWindow) {
+    RegisterTools();
+    TMainForm& main = Start();
+    QAction* item = main.Item(QStringLiteral("GIFAnimator1"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<QWidget> animator = main.findChild<QWidget*>(QStringLiteral("AnimatorForm"));
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->isWindow());
+    EXPECT_TRUE(animator->isVisible());
+    EXPECT_EQ(animator->windowTitle(), "GIF Animator");
+    animator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(animator.isNull());
     AuthoringTools() = TAuthoringTools{};
 }

@@ -28,6 +28,8 @@ bool PeerDecode(const std::string& file, std::vector<TPeerFrame>& frames, std::s
         return false;
     }
     bool ok = true;
+    GraphicsControlBlock gcb{};
+    bool haveGcb = false;
     GifRecordType type;
     do {
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
@@ -44,6 +46,12 @@ bool PeerDecode(const std::string& file, std::vector<TPeerFrame>& frames, std::s
             f.Top = gif->Image.Top;
             f.Width = gif->Image.Width;
             f.Height = gif->Image.Height;
+            if (haveGcb) {
+                f.DelayHundredths = gcb.DelayTime;
+                f.Disposal = gcb.DisposalMode;
+                f.TransparentIndex = gcb.TransparentColor;
+                haveGcb = false;
+            }
             f.Pixels.assign(size_t(f.Width) * size_t(f.Height), 0);
             std::vector<int> order;
             if (gif->Image.Interlace) {
@@ -67,6 +75,8 @@ bool PeerDecode(const std::string& file, std::vector<TPeerFrame>& frames, std::s
                 ok = false;
                 break;
             }
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                haveGcb = true;
             while (ext) {
                 if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
                     ok = false;
