@@ -85,6 +85,7 @@ public:
     void Tools2Click();
     void MFFR1Click();
     void PageBuilder1Click();
+    void ImageTool1Click();
     void CustomButtons1Click();
     void MRUManager1Click(const std::string& name);
     void WindowCascadeItemClick();

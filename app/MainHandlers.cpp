@@ -108,6 +108,10 @@ void TMainForm::PageBuilder1Click() {
     if (AuthoringTools().ShowPageWizard) AuthoringTools().ShowPageWizard(this);
 }
 
+void TMainForm::ImageTool1Click() {
+    if (AuthoringTools().ShowImageTool) AuthoringTools().ShowImageTool(this);
+}
+
 void TMainForm::CustomButtons1Click() {
     if (AuthoringTools().ShowCustomButtonDialog) AuthoringTools().ShowCustomButtonDialog(this);
 }

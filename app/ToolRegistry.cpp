@@ -15,6 +15,9 @@
 #include "net/ui/FtpForm.h"
 #include "net/ui/UploadDlg.h"
 #include "SpellDlg.h"
+#include "engine/pickers/StuffWidgets.h"
+#include "imaging/ui/imgtool.h"
+#include "platform/ShowModal.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -110,4 +113,10 @@ void RegisterTools() {
     };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
+    // --- imaging: the image tool, centred over the main window when dialogs are centred.
+    tools.ShowImageTool = [](QWidget* owner) {
+        TImageToolForm form(owner);
+        CenterDialogOver(&form, owner);
+        return ShowModal(form);
+    };
 }

@@ -109,3 +109,26 @@ TEST_F(AppFixture, TheRegisteredElementChooserOffersTheOpenSheetsSelectors) {
     EXPECT_EQ(doc->Editor->Store().ParaText(1), "one <P CLASS=\"intro\">two</P>");
     AuthoringTools() = TAuthoringTools{};
 }
+
+// Tools > Image Tool opens the registered image tool modally, through the real window.
+TEST_F(AppFixture, ToolsImageToolOpensTheImageTool) {
+    RegisterTools();
+    ASSERT_TRUE(AuthoringTools().ShowImageTool);
+    TMainForm& main = Start();
+    main.UpdateMenuItems();
+    ASSERT_TRUE(main.Item(QStringLiteral("ImageTool1"))->isEnabled());
+    QString title;
+    QWidget* parent = nullptr;
+    {
+        TRealDialogs real;
+        WhenModal([&](QWidget* tool) {
+            title = tool->windowTitle();
+            parent = tool->parentWidget();
+            tool->close();
+        });
+        main.Item(QStringLiteral("ImageTool1"))->trigger();
+    }
+    EXPECT_EQ(title, "ImageTool");
+    EXPECT_EQ(parent, &main);
+    AuthoringTools() = TAuthoringTools{};
+}
