@@ -452,6 +452,16 @@ const QImage& TImxView::PictureImage() const {
     return FPicture;
 }
 
+QRect TImxView::SourceRect() const {
+    // The picture pixels under the drawn part of the client area; a side that would pass the
+    // picture's edge by rounding is cut back to it.
+    const int pw = FBitmap.Width(), ph = FBitmap.Height();
+    const double kx = double(pw) / FZoomedW, ky = double(ph) / FZoomedH;
+    const int sl = std::min(int(Round(FViewX * kx)), pw - 1), st = std::min(int(Round(FViewY * ky)), ph - 1);
+    const int sw = std::clamp(int(Round(FDrawnW * kx)), 1, pw - sl), sh = std::clamp(int(Round(FDrawnH * ky)), 1, ph - st);
+    return QRect(sl, st, sw, sh);
+}
+
 void TImxView::PaintTo(QPainter& p) {
     const int cw = ClientWidth(), ch = ClientHeight();
     const QColor bg = ToQColor(FBackground);
@@ -470,12 +480,8 @@ void TImxView::PaintTo(QPainter& p) {
         p.fillRect(drawn.left() + FDrawnW, drawn.top(), cw - drawn.left() - FDrawnW, FDrawnH, bg);
     }
     if (FDrawnW < 1 || FDrawnH < 1) return;
-    const int pw = FBitmap.Width(), ph = FBitmap.Height();
-    const double kx = double(pw) / FZoomedW, ky = double(ph) / FZoomedH;
-    const int sl = int(Round(FViewX * kx)), st = int(Round(FViewY * ky));
-    int sw = int(Round(FDrawnW * kx)), sh = int(Round(FDrawnH * ky));
-    if (sl + sw > pw) sw = std::max(1, pw - sl);
-    if (st + sh > ph) sh = std::max(1, ph - st);
+    const QRect src = SourceRect();
+    const int sl = src.left(), st = src.top(), sw = src.width(), sh = src.height();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FZoomFilter == rfNone || FFilterCountdown > 0 || FZoom < 101) {
         p.drawImage(drawn, PictureImage(), QRect(sl, st, sw, sh));
@@ -498,10 +504,8 @@ void TImxView::PaintTo(QPainter& p) {
 void TImxView::PaintTo(TBitmap& dest) const {
     dest = TBitmap(std::max(FDrawnW, 0), std::max(FDrawnH, 0), pf24bit);
     if (FBitmap.Empty() || FDrawnW < 1 || FDrawnH < 1) return;
-    const int pw = FBitmap.Width(), ph = FBitmap.Height();
-    const double kx = double(pw) / FZoomedW, ky = double(ph) / FZoomedH;
-    const int sl = int(Round(FViewX * kx)), st = int(Round(FViewY * ky));
-    const int sw = std::clamp(int(Round(FDrawnW * kx)), 1, pw - sl), sh = std::clamp(int(Round(FDrawnH * ky)), 1, ph - st);
+    const QRect src = SourceRect();
+    const int sl = src.left(), st = src.top(), sw = src.width(), sh = src.height();
     TBitmap part;
     CopyRect(FBitmap, part, sl, st, sl + sw - 1, st + sh - 1);
     if (part.PixelFormat() != pf24bit) part.SetPixelFormat(pf24bit);

@@ -183,6 +183,7 @@ private:
     void DrawSelection(QPainter& p);
     void DrawRubberLine(QPainter& p);
     const QImage& PictureImage() const;
+    QRect SourceRect() const;
     QPoint ClampToDrawn(QPoint p) const;
     QPoint ClientPos(const QMouseEvent* e) const;
     void ZoomClick(bool in, QPoint at);

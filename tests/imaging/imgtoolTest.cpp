@@ -289,6 +289,9 @@ TEST_F(ImageToolTest, RotateTakesThePreviewThroughTheRealDialog) {
             d->findChild<QPushButton*>("OKBtn")->click();
         });
         Form.Action("Rotate1")->trigger();
+        if (angle == 0) {
+            EXPECT_TRUE(Picture().SamePixels(Quarters())) << "a turn by 0 changes nothing";
+        }
     }
     EXPECT_EQ(Picture().Width(), 6);
     EXPECT_EQ(Picture().Height(), 8);
