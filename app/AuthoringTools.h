@@ -130,6 +130,10 @@ struct TAuthoringTools {
     std::function<bool(QWidget* owner, const std::string& caption, const std::string& prompt,
                        const std::vector<std::string>& items, std::string& choice)>
         SelectFromList;
+
+    // --- imaging
+    // TImageToolForm (Tools > Image Tool): the image tool, modally; its modal result.
+    std::function<int(QWidget* owner)> ShowImageTool;
 };
 
 // The tools of this program; RegisterTools fills the entries (tests fill them directly).

@@ -88,6 +88,7 @@ public:
     void PageBuilder1Click();
     void FrameDesigner1Click();
     void GIFAnimator1Click();
+    void ImageTool1Click();
     void CustomButtons1Click();
     void MRUManager1Click(const std::string& name);
     void WindowCascadeItemClick();

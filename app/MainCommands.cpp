@@ -133,7 +133,7 @@ const Row kCommands[] = {
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
     {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", &TMainForm::GIFAnimator1Click, Tool<&TAuthoringTools::CreateGIFAnimator>},
-    {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", &TMainForm::ImageTool1Click, Tool<&TAuthoringTools::ShowImageTool>},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", &TMainForm::DocumentTree1Click, nullptr},
     {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", &TMainForm::SyntaxCheck1Click, CanCheckSyntax},

@@ -99,6 +99,10 @@ void TMainForm::GIFAnimator1Click() {
     if (AuthoringTools().CreateGIFAnimator) AuthoringTools().CreateGIFAnimator(this);
 }
 
+void TMainForm::ImageTool1Click() {
+    if (AuthoringTools().ShowImageTool) AuthoringTools().ShowImageTool(this);
+}
+
 void TMainForm::CustomButtons1Click() {
     if (AuthoringTools().ShowCustomButtonDialog) AuthoringTools().ShowCustomButtonDialog(this);
 }

@@ -25,6 +25,9 @@
 #include "net/ui/FtpForm.h"
 #include "net/ui/UploadDlg.h"
 #include "SpellDlg.h"
+#include "engine/pickers/StuffWidgets.h"
+#include "imaging/ui/imgtool.h"
+#include "platform/ShowModal.h"
 
 void RegisterTools() {
     TAuthoringTools& tools = AuthoringTools();
@@ -169,4 +172,10 @@ void RegisterTools() {
     tools.CreateGIFAnimator = [](QWidget* owner) -> QWidget* { return ::CreateGIFAnimator(owner); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
+    // --- imaging: the image tool, centred over the main window when dialogs are centred.
+    tools.ShowImageTool = [](QWidget* owner) {
+        TImageToolForm form(owner);
+        CenterDialogOver(&form, owner);
+        return ShowModal(form);
+    };
 }

@@ -267,5 +267,25 @@ TEST_F(AppFixture, ToolsGIFAnimatorOpensTheAnimatorWindow) {
     animator->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(animator.isNull());
+// Tools > Image Tool opens the registered image tool modally, through the real window.
+TEST_F(AppFixture, ToolsImageToolOpensTheImageTool) {
+    RegisterTools();
+    ASSERT_TRUE(AuthoringTools().ShowImageTool);
+    TMainForm& main = Start();
+    main.UpdateMenuItems();
+    ASSERT_TRUE(main.Item(QStringLiteral("ImageTool1"))->isEnabled());
+    QString title;
+    QWidget* parent = nullptr;
+    {
+        TRealDialogs real;
+        WhenModal([&](QWidget* tool) {
+            title = tool->windowTitle();
+            parent = tool->parentWidget();
+            tool->close();
+        });
+        main.Item(QStringLiteral("ImageTool1"))->trigger();
+    }
+    EXPECT_EQ(title, "ImageTool");
+    EXPECT_EQ(parent, &main);
     AuthoringTools() = TAuthoringTools{};
 }
