@@ -4,9 +4,11 @@
 #include "NetServices.h"
 #include "authoring/ui/BgBox.h"
 #include "authoring/ui/Dirdlg.h"
+#include "authoring/ui/FormDesigner.h"
 #include "authoring/ui/OpenURL.h"
 #include "authoring/ui/RTFImport.h"
 #include "authoring/ui/SyntaxCheck.h"
+#include "authoring/ui/TableDlg.h"
 #include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
 #include "authoring/krvcss.h"
@@ -108,6 +110,11 @@ void RegisterTools() {
                               const std::vector<std::string>& items, std::string& choice) {
         return InputQueryCombo(caption, prompt, items, choice);
     };
+    // The table and form designers.
+    tools.DesignTable = [](QWidget* owner, const std::string& tableText, std::string& result) {
+        return ::DesignTable(owner, tableText, result);
+    };
+    tools.DesignForm = [](QWidget* owner, std::vector<std::string>& lines) { return ::DesignForm(owner, lines); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
 }
