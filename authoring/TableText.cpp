@@ -68,7 +68,7 @@ std::vector<TTableLevel> LevelsAt(const std::string& text, size_t pos) {
     std::vector<TTableLevel> levels(1);  // the level outside every table
     for (TTagAt t = NextTag(text, 0); t.Start != npos && t.Start < pos; t = NextTag(text, t.Start + 1)) {
         if (t.Name == "TABLE") {
-            if (!t.Closing) levels.push_back(TTableLevel{TTextSpan{t.Start, t.End}, {}});
+            if (!t.Closing) levels.push_back(TTableLevel{TTextSpan{t.Start, t.End}, {}, {}});
             else if (levels.size() > 1) levels.pop_back();
         } else if (t.Name == "TD" || t.Name == "TH") {
             levels.back().Cell = t.Closing ? TTextSpan{} : TTextSpan{t.Start, t.End};

@@ -10,6 +10,7 @@
 #include "authoring/TagBuild.h"
 #include "engine/MainServices.h"
 #include "engine/SetupMgr.h"
+#include "engine/VeBase.h"
 #include "engine/Stuff.h"
 #include "engine/editor/htmledit.h"
 #include "imaging/MultiImg.h"
@@ -17,6 +18,7 @@
 #include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 #include "ui_PageViewerDlg.h"
+#include "ui_RowColDialog.h"
 #include "ui_TableDlg.h"
 #include "ui_TablePreview.h"
 #include "ui_TableProps.h"
@@ -45,7 +47,7 @@ TParaPos PosAt(const std::vector<size_t>& starts, size_t offset) {
     return TParaPos{static_cast<int32_t>(para), static_cast<int32_t>(offset - starts[para - 1] + 1)};
 }
 
-bool Accepted(QDialog& d) {
+bool RunDialog(QDialog& d) {
     CenterOverMainWindow(&d);
     return ShowModal(d) == mrOk;
 }
@@ -108,6 +110,8 @@ TTableDlg::TTableDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     // FormCreate: the editor follows the settings.
     move(x(), 48);
     TVeHtmlEditor* e = ui->editor;
+    // The editor's key commands: a controller of this window's own.
+    e->SetController(new TVeController(this));
     if (TSetupManager* setup = Settings()) {
         if (setup->SyntaxHighlighting())
             e->SetSyntaxColors(setup->TextColor(), setup->ElementColor(), setup->EntityColor(), setup->QuoteColor());
@@ -211,7 +215,7 @@ bool TTableDlg::FormShow() {
         return true;
     }
     TTableSize d(this);
-    if (!Accepted(d)) {
+    if (!RunDialog(d)) {
         DrawTable();
         return false;
     }
@@ -276,7 +280,7 @@ void TTableDlg::HeadingClick(int level) {
 
 void TTableDlg::TableButtonClick() {
     TTableSize d(this);
-    if (!Accepted(d)) return;
+    if (!RunDialog(d)) return;
     ui->editor->InsertString("\n");
     MoveCaretTo(CaretOffset() + 1);
     FIndent += "     ";
@@ -301,7 +305,7 @@ void TTableDlg::DocPropButtonClick() {
     d.ui->BorderWidthEdit->setEnabled(p.Border);
     SetFieldText(d.ui->BorderWidthEdit, p.BorderWidth);
     SetFieldText(d.ui->WidthEdit, p.Width);
-    if (Accepted(d)) {
+    if (RunDialog(d)) {
         TTableFields n;
         n.Caption = FieldText(d.ui->TableCaptionEdit);
         n.CaptionAlign = FieldText(d.ui->CaptionAlignCombo);
@@ -330,7 +334,7 @@ void TTableDlg::CellPropButtonClick() {
     SetFieldText(d.ui->HeightEdit, p.Height);
     SetFieldText(d.ui->SpanCombo, p.ColSpan);
     d.SetColorText(p.BgColor);
-    if (Accepted(d)) {
+    if (RunDialog(d)) {
         const TCellProps n{FieldText(d.ui->WidthEdit), FieldText(d.ui->HeightEdit), FieldText(d.ui->SpanCombo),
                            FieldText(d.ui->ColorEdit)};
         ApplyCellProps(text, pos, n);
@@ -354,7 +358,7 @@ void TTableDlg::RowPropButtonClick() {
     d.ui->SpanCombo->setEnabled(false);
     SetFieldText(d.ui->HeightEdit, p.Height);
     d.SetColorText(p.BgColor);
-    if (Accepted(d)) {
+    if (RunDialog(d)) {
         const TCellProps n{p.Width, FieldText(d.ui->HeightEdit), p.ColSpan, FieldText(d.ui->ColorEdit)};
         ApplyRowProps(text, pos, n);
         ReplaceText(text, pos);
