@@ -406,6 +406,16 @@ void TTableDlg::PrevCellClick() { Navigate(PrevCellPos); }
 void TTableDlg::CellUpClick() { Navigate(PrevRowPos); }
 void TTableDlg::CellDownClick() { Navigate(NextRowPos); }
 
+void TTableDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The caret was placed while the editor had no size yet: show it from the left edge.
+    TVeHtmlEditor* ed = ui->editor;
+    ed->ScrollBy(-ed->HorzOffset(), 0);
+    ed->SetTopLine(1);
+    const TParaPos c = ed->Caret();
+    ed->MoveCaretToPara(c.Para, c.Pos, false, true);
+}
+
 bool TTableDlg::eventFilter(QObject* watched, QEvent* event) {
     const bool inEditor = watched == ui->editor || watched == ui->editor->viewport();
     if (!inEditor) {
