@@ -76,28 +76,28 @@ void WireProp(TDialog* d) {
 
 // --- the mock controls --------------------------------------------------------------------------
 
-class TFDCheckBox : public QCheckBox, public TFDItem {
+// A check box or radio button: its caption and state, its width following the caption.
+template <class TButton>
+class TFDToggle : public TButton, public TFDItem {
 public:
-    explicit TFDCheckBox(QWidget* parent) : QCheckBox(parent) {}
+    explicit TFDToggle(QWidget* parent) : TButton(parent) {}
     QWidget* Widget() override { return this; }
     void Refresh() override {
-        setText(ToQString(Data.Caption));
-        setChecked(Data.Checked);
-        resize(fontMetrics().horizontalAdvance(text()) + 25, height());
+        this->setText(ToQString(Data.Caption));
+        this->setChecked(Data.Checked);
+        this->resize(this->fontMetrics().horizontalAdvance(this->text()) + 25, this->height());
     }
-    void Collect() override { Data.Checked = isChecked(); }
+    void Collect() override { Data.Checked = this->isChecked(); }
 };
 
-class TFDRadioButton : public QRadioButton, public TFDItem {
+class TFDCheckBox : public TFDToggle<QCheckBox> {
 public:
-    explicit TFDRadioButton(QWidget* parent) : QRadioButton(parent) { setAutoExclusive(false); }
-    QWidget* Widget() override { return this; }
-    void Refresh() override {
-        setText(ToQString(Data.Caption));
-        setChecked(Data.Checked);
-        resize(fontMetrics().horizontalAdvance(text()) + 25, height());
-    }
-    void Collect() override { Data.Checked = isChecked(); }
+    using TFDToggle::TFDToggle;
+};
+
+class TFDRadioButton : public TFDToggle<QRadioButton> {
+public:
+    explicit TFDRadioButton(QWidget* parent) : TFDToggle(parent) { setAutoExclusive(false); }
 };
 
 class TFDPushButton : public QPushButton, public TFDItem {

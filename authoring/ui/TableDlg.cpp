@@ -321,49 +321,38 @@ void TTableDlg::DocPropButtonClick() {
 }
 
 void TTableDlg::CellPropButtonClick() {
-    std::string text = TableText();
-    size_t pos = CaretOffset();
-    const TTextSpan cell = CellTagAround(text, pos);
-    if (!cell.Found()) {
-        MessageDlg("The caret is not in a table cell.", mtError, mbOK);
-        return;
-    }
-    const TCellProps p = ReadCellProps(text.substr(cell.Start, cell.End - cell.Start));
-    TRowColDialog d(this);
-    SetFieldText(d.ui->WidthEdit, p.Width);
-    SetFieldText(d.ui->HeightEdit, p.Height);
-    SetFieldText(d.ui->SpanCombo, p.ColSpan);
-    d.SetColorText(p.BgColor);
-    if (RunDialog(d)) {
-        const TCellProps n{FieldText(d.ui->WidthEdit), FieldText(d.ui->HeightEdit), FieldText(d.ui->SpanCombo),
-                           FieldText(d.ui->ColorEdit)};
-        ApplyCellProps(text, pos, n);
-        ReplaceText(text, pos);
-    }
+    EditCellOrRow(false);
     NextCellClick();
 }
 
 void TTableDlg::RowPropButtonClick() {
-    // The row's TR tag through the cell dialog: a row takes a height and a background colour.
+    EditCellOrRow(true);
+    DrawTable();
+}
+
+void TTableDlg::EditCellOrRow(bool row) {
     std::string text = TableText();
     size_t pos = CaretOffset();
-    const TTextSpan row = RowTagAround(text, pos);
-    if (!row.Found()) {
-        MessageDlg("The caret is not in a table row.", mtError, mbOK);
+    const TTextSpan tag = row ? RowTagAround(text, pos) : CellTagAround(text, pos);
+    if (!tag.Found()) {
+        MessageDlg(row ? "The caret is not in a table row." : "The caret is not in a table cell.", mtError, mbOK);
         return;
     }
-    const TCellProps p = ReadCellProps(text.substr(row.Start, row.End - row.Start));
+    const TCellProps p = ReadCellProps(text.substr(tag.Start, tag.End - tag.Start));
     TRowColDialog d(this);
-    d.ui->WidthEdit->setEnabled(false);
-    d.ui->SpanCombo->setEnabled(false);
+    // A row (its TR tag) takes a height and a background colour only.
+    d.ui->WidthEdit->setEnabled(!row);
+    d.ui->SpanCombo->setEnabled(!row);
+    SetFieldText(d.ui->WidthEdit, p.Width);
     SetFieldText(d.ui->HeightEdit, p.Height);
+    SetFieldText(d.ui->SpanCombo, p.ColSpan);
     d.SetColorText(p.BgColor);
-    if (RunDialog(d)) {
-        const TCellProps n{p.Width, FieldText(d.ui->HeightEdit), p.ColSpan, FieldText(d.ui->ColorEdit)};
-        ApplyRowProps(text, pos, n);
-        ReplaceText(text, pos);
-    }
-    DrawTable();
+    if (!RunDialog(d)) return;
+    const TCellProps n{FieldText(d.ui->WidthEdit), FieldText(d.ui->HeightEdit), FieldText(d.ui->SpanCombo),
+                       FieldText(d.ui->ColorEdit)};
+    if (row) ApplyRowProps(text, pos, n);
+    else ApplyCellProps(text, pos, n);
+    ReplaceText(text, pos);
 }
 
 void TTableDlg::FontButtonClick() {

@@ -120,6 +120,8 @@ private:
     // Replaces the editor's text by text in one undo step (only the changed middle is
     // rewritten) and puts the caret at caret.
     void ReplaceText(const std::string& text, size_t caret);
+    // The cell dialog on the cell (or row) the caret is in.
+    void EditCellOrRow(bool row);
     // Runs a navigation on the text; true when the caret moved.
     bool Navigate(size_t (*move)(const std::string&, size_t));
 
