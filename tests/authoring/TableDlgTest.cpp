@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 
 #include "DialogDriver.h"
 #include "authoring/ui/TableDlg.h"
@@ -213,4 +214,39 @@ TEST_F(TableDesigner, TheImageButtonRefusesASelectionThatIsNoImageTag) {
     script.Answer(TDialogAnswer::Accepted("/srv/Pics/B.GIF"));
     d.ImageButtonClick();
     EXPECT_EQ(d.Editor()->Store().ParaText(2), "<TR><TD><IMG SRC=\"/srv/Pics/B.GIF\" ALT=\"A\"></TD></TR>");
+}
+
+TEST_F(TableDesigner, PreviewPicturesComeFromFileURLsWithTheirCaseKept) {
+    QImage red(12, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(dir.Path() + "My Pic.PNG")));
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(dir.Path() + "My Pic.PNG")).toString().toStdString();
+    ASSERT_NE(url.find("%20"), std::string::npos);
+    TTableDlg d;
+    d.resize(600, 500);
+    d.show();
+    const auto hasRed = [&] {
+        const QImage shot = d.Preview()->PaintClip(QRect(0, 0, 300, 150));
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(255, 0, 0)) return true;
+        return false;
+    };
+    d.SetTableText("<TABLE>\n<TR><TD><IMG SRC=\"" + url + "\"></TD></TR>\n</TABLE>");
+    EXPECT_TRUE(hasRed());
+    d.SetTableText("<TABLE>\n<TR><TD><IMG SRC=\"" + dir.Path() + "my pic.png\"></TD></TR>\n</TABLE>");
+    EXPECT_FALSE(hasRed());  // another name on this system
+}
+
+TEST_F(TableDesigner, RowPropertiesEditTheRowTag) {
+    TTableDlg d;
+    d.SetTableText("<TABLE>\n<TR ALIGN=center><TD>x</TD></TR>\n</TABLE>");
+    WithRealDialog(
+        [](QWidget* w) {
+            EXPECT_FALSE(w->findChild<QLineEdit*>("WidthEdit")->isEnabled());
+            SetEdit(w, "HeightEdit", "30");
+            Click(w, "OKBtn");
+        },
+        [&] { d.RowPropButtonClick(); });
+    EXPECT_EQ(d.Editor()->Store().ParaText(2), "<TR HEIGHT=\"30\" ALIGN=center><TD>x</TD></TR>");
 }
