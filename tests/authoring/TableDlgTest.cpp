@@ -220,7 +220,7 @@ TEST_F(TableDesigner, PreviewPicturesComeFromFileURLsWithTheirCaseKept) {
     QImage red(12, 12, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString(dir.Path() + "My Pic.PNG")));
-    const std::string url = QUrl::fromLocalFile(QString::fromStdString(dir.Path() + "My Pic.PNG")).toString().toStdString();
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(dir.Path() + "My Pic.PNG")).toEncoded().toStdString();
     ASSERT_NE(url.find("%20"), std::string::npos);
     TTableDlg d;
     d.resize(600, 500);
