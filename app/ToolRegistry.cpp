@@ -9,9 +9,11 @@
 #include "authoring/ui/TableImport.h"
 #include "authoring/ui/ToolsDlg.h"
 #include "authoring/ui/Dirdlg.h"
+#include "authoring/ui/FormDesigner.h"
 #include "authoring/ui/OpenURL.h"
 #include "authoring/ui/RTFImport.h"
 #include "authoring/ui/SyntaxCheck.h"
+#include "authoring/ui/TableDlg.h"
 #include "authoring/ui/TagDlgs.h"
 #include "authoring/ui/TimeDlg.h"
 #include "authoring/ui/MapEdit.h"
@@ -170,6 +172,11 @@ void RegisterTools() {
     };
     // Imaging: the GIF animator window.
     tools.CreateGIFAnimator = [](QWidget* owner) -> QWidget* { return ::CreateGIFAnimator(owner); };
+    // The table and form designers.
+    tools.DesignTable = [](QWidget* owner, const std::string& tableText, std::string& result) {
+        return ::DesignTable(owner, tableText, result);
+    };
+    tools.DesignForm = [](QWidget* owner, std::vector<std::string>& lines) { return ::DesignForm(owner, lines); };
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
     // --- imaging: the image tool, centred over the main window when dialogs are centred.
