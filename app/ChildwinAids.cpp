@@ -110,6 +110,10 @@ bool TMDIChild::SelectTable() {
 void TMDIChild::EditorEdDblClk(bool& Default) {
     TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
     if (!setup || setup->NoAutoSelect()) return;
+    EditTagUnderCaret(Default);
+}
+
+void TMDIChild::EditTagUnderCaret(bool& Default) {
     SelectTag1Click();
     const std::string tag = Editor->SelectedText();
     const std::string name = TagElementName(tag);
