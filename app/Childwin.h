@@ -389,6 +389,8 @@ private:
     void EnableToolItems();
     TCSS* OpenStyleSheet(bool report) const;
     bool SelectTagBeforeCaret();
+    // The classes of the style sheet for the element and for every element, each once.
+    static std::vector<std::string> StyleClasses(TCSS& css, const std::string& element);
     // The tag the attribute menus work on: the selection, or the nearest tag before the caret;
     // Start: its offset in the text. False when there is none.
     bool TagAtCaret(std::string& Tag, size_t& Start);

@@ -99,15 +99,8 @@ void TMDIChild::HRwithOptions1Click() {
 
 void TMDIChild::ParagraphDialog(const std::string& Element, const std::string& Caption) {
     // The classes of the open style sheet for this element and for every element.
-    std::vector<std::string> classes;
-    if (TCSS* css = OpenStyleSheet(false)) {
-        for (const std::string& name : {Element, AnsiLowerCase(Element)}) {
-            TStringList found;
-            css->GetClassNames(name, true, found);
-            for (int i = 0; i < found.Count(); ++i)
-                if (std::find(classes.begin(), classes.end(), found[i]) == classes.end()) classes.push_back(found[i]);
-        }
-    }
+    TCSS* css = OpenStyleSheet(false);
+    const std::vector<std::string> classes = css ? StyleClasses(*css, Element) : std::vector<std::string>();
     RunElementDialog(Element, kParagraphAttrs, [&](const std::string& tag, TTagDialogResult& r) {
         return EditParagraphTag(this, Element, Caption, classes, tag, r);
     });

@@ -1,7 +1,11 @@
 // The document window's context menu, the attribute menus, choosing an element to select, the
 // intelligent tag insert, and files dropped from the file list.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -226,4 +230,39 @@ TEST_F(Markup, AFileDroppedFromTheFileListBecomesALinkOrAPicture) {
     ASSERT_EQ(script.Shown.size(), 1u);
     EXPECT_EQ(script.Shown[0].Kind, "ShowModal");
     EXPECT_EQ(script.Shown[0].Text, "InsertImageBox");
+}
+
+TEST_F(Markup, TheEditorsEventsReachTheMenuTheDropAndEditTag) {
+    TMDIChild* doc = NewDocument("<FOO bar>");
+    // A right click builds the menu afresh.
+    QMenu* first = doc->TagPopup;
+    QTest::mouseClick(doc->Editor->viewport(), Qt::RightButton, {}, Cell(doc, 1, 3));
+    ASSERT_NE(doc->TagPopup, nullptr);
+    EXPECT_NE(doc->TagPopup, first);
+    EXPECT_TRUE(doc->TagPopup->isVisible());
+    EXPECT_TRUE(doc->DynamicItem->isVisible());
+    doc->TagPopup->hide();
+
+    // Edit Tag... edits the tag at the caret even while a double click only selects words.
+    script.Answer(TDialogAnswer::Accepted("<FOO baz>"));
+    Run(doc, "EditTag1");
+    EXPECT_EQ(Line(doc), "<FOO baz>");
+
+    // A drag from the file list drops on the editor; other drags are not taken.
+    work.Write("Notes.txt", "n");
+    QMimeData other;
+    other.setText(QStringLiteral("plain"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(doc->Editor->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QMimeData item;
+    item.setData(QLatin1String(kFileListMimeType), QByteArray::fromStdString(work.Path() + "\nNotes.txt"));
+    Select(doc, 1, 10, 1, 10);
+    QDragEnterEvent enterItem(QPoint(5, 5), Qt::CopyAction, &item, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(doc->Editor->viewport(), &enterItem);
+    EXPECT_TRUE(enterItem.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &item, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(doc->Editor->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Line(doc), "<FOO baz><A HREF=\"Notes.txt\"></A>");
 }
