@@ -207,7 +207,15 @@ void TMDIChild::DocumentProperties1Click() {
     Editor->MoveCaretToPara(1, 1, false, true);
     if (!tools.EditDocumentProperties(this, in, out)) return;
 
-    Editor->setUpdatesEnabled(false);
+    // The editor paints again once the head is written, whatever happens.
+    struct TPaintPause {
+        explicit TPaintPause(QWidget* w) : W(w) { W->setUpdatesEnabled(false); }
+        ~TPaintPause() {
+            W->setUpdatesEnabled(true);
+            W->update();
+        }
+        QWidget* W;
+    } pause(Editor->viewport());
     // Each part replaces the one the text has, or goes in at the caret on a line of its own.
     const auto put = [this](const auto& find, const std::string& text, bool lineAfter = false) {
         const TDocumentText doc(Editor->Store());
@@ -283,8 +291,6 @@ void TMDIChild::DocumentProperties1Click() {
         InsertTextBuf(std::string(kCRLF) + "</HTML>");
     }
     MoveAfterBody();
-    Editor->setUpdatesEnabled(true);
-    Editor->viewport()->update();
     RefreshPreview();
 }
 

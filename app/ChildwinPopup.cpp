@@ -65,7 +65,13 @@ void TMDIChild::RunCustomItem(const std::string& Name) {
 }
 
 void TMDIChild::BuildTagPopup() {
-    delete TagPopup;
+    // The old menu may be the one whose item asked for this (Edit Menu...): it goes once that
+    // item is done.
+    if (TagPopup) {
+        TagPopup->hide();
+        TagPopup->setObjectName(QString());
+        TagPopup->deleteLater();
+    }
     TagPopup = new QMenu(this);
     TagPopup->setObjectName(QStringLiteral("TagPopup"));
     DynamicItem = DynamicSeparator = AutoSelectItem = nullptr;
