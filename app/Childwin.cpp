@@ -5,7 +5,10 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDropEvent>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -33,6 +36,13 @@
 TPreviewRendererFactory& PreviewRendererFactory() {
     static TPreviewRendererFactory factory = MakePageViewerPreview;
     return factory;
+}
+
+std::string FileListDropPath(const std::string& Item) {
+    const size_t lf = Item.find('\n');
+    if (lf == std::string::npos) return Item;
+    const std::string folder = Item.substr(0, lf);
+    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + Item.substr(lf + 1);
 }
 
 // --- the window --------------------------------------------------------------------------------
@@ -80,6 +90,7 @@ void TMDIChild::CreateComponents() {
     Editor->installEventFilter(this);
     Editor->viewport()->installEventFilter(this);
     Editor->viewport()->setMouseTracking(true);
+    Editor->viewport()->setAcceptDrops(true);
     CreateCommands();
 }
 
@@ -142,6 +153,7 @@ void TMDIChild::FormCreate() {
     CreateEntityMenus();
     for (const char* hidden : {"Menu1", "Directory1", "Plaintext1"}) Item(QLatin1String(hidden))->setVisible(false);
     PopupLine = PopupCol = 1;
+    BuildTagPopup();
 }
 
 void TMDIChild::UpdateWrapColumn() { Editor->SetWrapColumn(std::max(Editor->VisibleColumns() - 1, 1)); }
@@ -245,8 +257,33 @@ bool TMDIChild::eventFilter(QObject* o, QEvent* e) {
             EditorKeyUp();
         else if (e->type() == QEvent::FocusIn)
             EditorEnter();
-    } else if (o == Editor->viewport() && e->type() == QEvent::MouseMove) {
-        EditorMouseMove();
+    } else if (o == Editor->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove: EditorMouseMove(); break;
+        case QEvent::MouseButtonPress:
+            if (auto* m = static_cast<QMouseEvent*>(e); m->button() == Qt::RightButton) {
+                FormMouseDown(m->position().toPoint());
+                return true;
+            }
+            break;
+        // Only the main window's file list drops files here; other drags go on to the windows
+        // below.
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (auto* d = static_cast<QDragMoveEvent*>(e); d->mimeData()->hasFormat(QLatin1String(kFileListMimeType))) {
+                d->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (auto* d = static_cast<QDropEvent*>(e); d->mimeData()->hasFormat(QLatin1String(kFileListMimeType))) {
+                d->acceptProposedAction();
+                EditorDragDrop(FileListDropPath(d->mimeData()->data(QLatin1String(kFileListMimeType)).toStdString()));
+                return true;
+            }
+            break;
+        default: break;
+        }
     }
     return QWidget::eventFilter(o, e);
 }

@@ -13,13 +13,16 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "engine/editor/htmledit.h"
 
 class QMenu;
+class QPoint;
 class QKeyEvent;
 class QAction;
 class QPrinter;
@@ -28,6 +31,7 @@ class TDocumentHost;
 class TParaList;
 struct TFileDialogOptions;
 struct TTagCommand;
+struct TTagDialogResult;
 struct TFindRequest;
 class TPreviewRenderer;
 class TVSpellCtrl;
@@ -43,6 +47,12 @@ public:
 
 // Line-end modes of a document: not read from a file, UNIX (LF), DOS (CR LF).
 constexpr uint8_t lemNone = 0, lemUnix = 1, lemDos = 2;
+
+// What the main window's file list puts on a drag of one of its files: the folder and the item's
+// caption, separated by a line feed (the system's bytes).
+constexpr const char* kFileListMimeType = "application/x-velmora-file-list-item";
+// The full name of such a drag: the folder, a "/" unless it ends in one, and the caption.
+std::string FileListDropPath(const std::string& Item);
 
 // The caret marker of the preview: a visible bar and the anchor the view scrolls to.
 constexpr const char* kPreviewMarker = "|<A NAME=\"tyrkq\"></A>";
@@ -198,6 +208,47 @@ public:
     void Table1Click();
     void Title1Click();
     void Image1Click();
+    // --- element dialog commands --------------------------------------------------------
+    // Each edits the selected tag of its element through its dialog (the tag's attributes the
+    // dialog does not show stay as they are) or inserts a new element.
+    void HRwithOptions1Click();
+    void ParagraphContainer1Click();
+    void Division1Click();
+    void Span1Click();
+    void FontSize1Click();
+    void BaseFontSize1Click();
+    void Marquee1Click();
+    void Spacer1Click();
+    void MultipleColumns1Click();
+    void Video1Click();
+    void EmbedOLEobjectNetscape1Click();
+    void Script1Click();
+    void JavaApplet1Click();
+    void Input1Click();
+    void TextArea1Click();
+    void Select1Click();
+    void Link2Click();
+    // The paragraph dialog for P, DIV, SPAN or H1..H6 under that caption.
+    void ParagraphDialog(const std::string& Element, const std::string& Caption);
+    void FontDialog(const std::string& Element);
+    // Document properties: the head rewritten from the dialog, the BODY tag replaced, missing
+    // BODY and HTML tags added.
+    void DocumentProperties1Click();
+    // The image map: a selected MAP element (through its end tag) replaced by the map editor's
+    // lines, or a new map at the caret.
+    void MapEditor1Click();
+    // The table designer on the selected table (or a new table); the form designer.
+    void TableWiz1Click();
+    void FormWiz1Click();
+    // The dialog of an element command: given the tag being edited ("" for a new element), the
+    // text (and end text) to insert; false when cancelled.
+    using TElementDialog = std::function<bool(const std::string& Tag, TTagDialogResult& Result)>;
+    // The common road: a selected tag of Element is edited (Known: the attributes the dialog
+    // shows; the others are carried through), a pair wraps the selection, a text replaces it.
+    // PairUnlessEditing: an edited tag is replaced by the start tag alone.
+    void RunElementDialog(const std::string& Element, const std::vector<std::string>& Known,
+                          const TElementDialog& Dialog, bool PairUnlessEditing = false);
+
     // --- search and replace ------------------------------------------------------------
     // Options of the last search or replace: 2 backward, 4 match case, 8 from the start,
     // 16 replace, 32 replace all, 64 whole word, 128 selection only.
@@ -231,6 +282,11 @@ public:
     // Selects from the selection's start through the end tag that closes the table there;
     // false when the start and end tags do not pair up.
     bool SelectTable();
+    // Select Tag... : the element chosen from the document's start tags, from its start tag
+    // before the next end tag after the caret through that end tag.
+    void SelectTag2Click();
+    // Edit Tag...: the tag around the caret edited as a double click edits it.
+    void EditTag1Click();
     // The entity menus' items ("Entity233"): the character, or its entity unless the setting
     // UseActualCharacters is on.
     void EntityClick(unsigned char code);
@@ -240,6 +296,35 @@ public:
     // Selects the first element Name (its start tag to its end tag, searched from the start of
     // the text, letter case ignored); false, selection unchanged, when there is none.
     bool SelectElement(const std::string& Name);
+
+    // --- the context menu ---------------------------------------------------------------
+    // A right click in the editor at Pos (viewport coordinates): TagPopup is built again and
+    // shown below the mouse.
+    void FormMouseDown(const QPoint& Pos);
+    // Builds TagPopup: the custom items named in the settings section "CustomMenuItems", Add
+    // Attribute, Add Style Class, the hidden edit-tag item, Open File at Cursor, Edit Menu,
+    // Auto-select HTML tags and Help Topic Search.
+    void BuildTagPopup();
+    QMenu* TagPopup = nullptr;
+    QAction* DynamicItem = nullptr;
+    QAction* DynamicSeparator = nullptr;
+    QAction* AutoSelectItem = nullptr;
+    // Style > Add Attribute... (Ctrl+A): AttributesMenu, the attributes of the tag at the caret
+    // with their values, opens at the caret.
+    void Attributes1Click();
+    QMenu* AttributesMenu = nullptr;
+    // The file name at PopupLine, PopupCol, opened (from the document's folder when it is no
+    // file as it stands).
+    void OpenFileAtCursor1Click();
+    void EditMenu1Click();
+    void AutoHighlightMenuItemClick();
+    // The help pages that hold the word at the caret.
+    void HelpTopicSearch1Click();
+    // A file dropped from the main window's file list: a picture through the insert-image
+    // dialog, any other file as a link around the selection. Nothing for a missing file.
+    void EditorDragDrop(const std::string& FullName);
+    // Edit > Intelligent Tag Insert...: tags added to every line that matches the dialog's rule.
+    void IntelligentTagInsert1Click();
 
     // --- live preview -------------------------------------------------------------------
     void RefreshPreview();
@@ -301,8 +386,24 @@ private:
     // (null when none, which Report tells the user), and the selection of the tag a class goes to
     // (false: none).
     void EnableStyleSheetItems();
+    void EnableToolItems();
     TCSS* OpenStyleSheet(bool report) const;
     bool SelectTagBeforeCaret();
+    // The classes of the style sheet for the element and for every element, each once.
+    static std::vector<std::string> StyleClasses(TCSS& css, const std::string& element);
+    // The tag the attribute menus work on: the selection, or the nearest tag before the caret;
+    // Start: its offset in the text. False when there is none.
+    bool TagAtCaret(std::string& Tag, size_t& Start);
+    // The attributes of Tag's element, each with its values, into Menu; a choice rewrites the tag
+    // that starts at Start.
+    void FillAttributeMenu(QMenu* Menu, const std::string& Tag, size_t Start);
+    void SetTagAttribute(const std::string& Tag, size_t Start, const std::string& Attr, const std::string& Value,
+                         bool CaretInValue);
+    void PrepareEditTagItem();
+    // A custom item's command: this window's, the main window's or the custom button bar's.
+    QAction* FindOwnCommand(const std::string& Name) const;
+    void RunCustomItem(const std::string& Name);
+    void EditTagUnderCaret(bool& Default);
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).

@@ -17,8 +17,8 @@
 
 namespace {
 
-// What a double click on a tag of each element runs: a command of the window by name. The
-// element dialogs that are not in this build say so instead.
+// What a double click on a tag of each element runs: a command of the window by name. A
+// designer that is not in this build says so instead.
 struct TTagEditRow {
     const char* Element;
     const char* Command;
@@ -110,6 +110,10 @@ bool TMDIChild::SelectTable() {
 void TMDIChild::EditorEdDblClk(bool& Default) {
     TSetupManager* setup = Host() ? Host()->SetupManager() : nullptr;
     if (!setup || setup->NoAutoSelect()) return;
+    EditTagUnderCaret(Default);
+}
+
+void TMDIChild::EditTagUnderCaret(bool& Default) {
     SelectTag1Click();
     const std::string tag = Editor->SelectedText();
     const std::string name = TagElementName(tag);
@@ -122,17 +126,14 @@ void TMDIChild::EditorEdDblClk(bool& Default) {
     }
     Default = false;
     if (name == "IMG") {
-        if (!RunIfPresent(TagHasAttribute(tag, "DYNSRC") ? "Video1" : "Image1"))
-            MessageDlg("Editing video tags needs the video dialog, which this version does not have yet.", mtInformation, mbOK);
+        RunIfPresent(TagHasAttribute(tag, "DYNSRC") ? "Video1" : "Image1");
         return;
     }
     if (name == "A") {
-        if (TagHasAttribute(tag, "HREF")) {
-            if (!RunIfPresent("Link2"))
-                MessageDlg("Editing links needs the link dialog, which this version does not have yet.", mtInformation, mbOK);
-        } else if (TagHasAttribute(tag, "NAME")) {
+        if (TagHasAttribute(tag, "HREF"))
+            RunIfPresent("Link2");
+        else if (TagHasAttribute(tag, "NAME"))
             RunIfPresent("Anchor1");
-        }
         return;
     }
     for (const TTagEditRow& row : kTagEdits) {

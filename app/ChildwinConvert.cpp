@@ -5,6 +5,7 @@
 #include "DocumentHost.h"
 #include "FindDialogs.h"
 #include "TagText.h"
+#include "authoring/ui/TagDlgs.h"
 #include "engine/EntTab.h"
 #include "engine/Setup.h"
 #include "engine/Stuff.h"
@@ -174,6 +175,26 @@ void TMDIChild::AutoParagraphFormat1Click() {
         Editor->SelectParaRange(TParaPos{para, end}, TParaPos{para, end}, true);
         InsertText("<P>");
     }
+}
+
+void TMDIChild::IntelligentTagInsert1Click() {
+    TIntelliTagOptions options;
+    if (!AskIntelliTag(this, options)) return;
+    TParaList& store = Editor->Store();
+    bool changed = false;
+    for (int32_t para = 1; para <= store.ParaCount(); ++para) {
+        std::string text;
+        if (!IntelliTagLine(store.ParaText(para), options, text)) continue;
+        Editor->SelectParaRange(TParaPos{para, 1}, TParaPos{para, store.ParaLength(para) + 1}, true);
+        if (options.RequireConfirmation) {
+            const int answer = MessageDlg("Insert tags in this line?", mtConfirmation, mbYesNoCancel);
+            if (answer == mrCancel) break;
+            if (answer != mrYes) continue;
+        }
+        InsertPlain(text);
+        changed = true;
+    }
+    if (changed) RefreshPreview();
 }
 
 // --- colour -------------------------------------------------------------------------------------

@@ -53,15 +53,24 @@ void TMDIChild::Elementfromstylesheet1Click() {
 
 bool TMDIChild::SelectTagBeforeCaret() {
     if (Editor->HasSelection()) return true;
-    // The last "<" before the caret, then the first ">" after it; a tag may span paragraphs.
+    std::string tag;
+    size_t start = 0;
+    if (!TagAtCaret(tag, start)) return false;
     const TDocumentText doc(Editor->Store());
-    const size_t caret = doc.Offset(Editor->Caret());
-    const size_t open = caret == 0 ? std::string::npos : doc.Text.rfind('<', caret - 1);
-    if (open == std::string::npos) return false;
-    const size_t close = doc.Text.find('>', open + 1);
-    if (close == std::string::npos) return false;
-    Editor->SelectParaRange(doc.At(open), doc.At(close + 1), true);
+    Editor->SelectParaRange(doc.At(start), doc.At(start + tag.size()), true);
     return true;
+}
+
+std::vector<std::string> TMDIChild::StyleClasses(TCSS& css, const std::string& element) {
+    // Selectors name elements in either letter case ("P.note", "p.note").
+    std::vector<std::string> classes;
+    for (const std::string& name : {element, AnsiLowerCase(element)}) {
+        TStringList found;
+        css.GetClassNames(name, true, found);
+        for (int i = 0; i < found.Count(); ++i)
+            if (std::find(classes.begin(), classes.end(), found[i]) == classes.end()) classes.push_back(found[i]);
+    }
+    return classes;
 }
 
 void TMDIChild::AddStyleClass1Click() {
@@ -78,14 +87,7 @@ void TMDIChild::AddStyleClass1Click() {
         MessageDlg("Can not add CLASS attribute to " + element + " element", mtError, mbOK);
         return;
     }
-    // Selectors name elements in either letter case ("P.note", "p.note").
-    std::vector<std::string> classes;
-    for (const std::string& name : {element, AnsiLowerCase(element)}) {
-        TStringList found;
-        css->GetClassNames(name, true, found);
-        for (int i = 0; i < found.Count(); ++i)
-            if (std::find(classes.begin(), classes.end(), found[i]) == classes.end()) classes.push_back(found[i]);
-    }
+    const std::vector<std::string> classes = StyleClasses(*css, element);
     std::string choice;
     if (!tools.SelectFromList(this, "Add Style Class for " + element, "Select class:", classes, choice) || choice.empty())
         return;

@@ -55,12 +55,15 @@ const TDocumentRow kRows[] = {
     {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
     {Item, "SelectTag1", "Select Tag", "Ctrl+J", "EditMenu", &TMDIChild::SelectTag1Click, N},
     {Item, "Selecttextbetweentags1", "Select text between tags", "Ctrl+W", "EditMenu", &TMDIChild::Selecttextbetweentags1Click, N},
+    {Item, "SelectTag2", "Select Tag... (Ctrl+J for current)", nullptr, "EditMenu", &TMDIChild::SelectTag2Click, N},
+    {Item, "EditTag1", "Edit Tag...", nullptr, "EditMenu", &TMDIChild::EditTag1Click, N},
     {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
     {Item, "RemoveHTMLTags1", "Re&move HTML Tags", "Ctrl+R", "EditMenu", &TMDIChild::RemoveHTMLTags1Click, N},
     {Item, "RemoveHTMLTag1", "Remove HTML Tag...", nullptr, "EditMenu", &TMDIChild::RemoveHTMLTag1Click, R},
     {Item, "ConvertCharacterstoEntities1", "Convert C&haracters to Entities...", nullptr, "EditMenu", &TMDIChild::ConvertCharacterstoEntities1Click, N},
     {Item, "ConvertEntitiestoCharacters1", "Convert &Entities to Characters...", nullptr, "EditMenu", &TMDIChild::ConvertEntitiestoCharacters1Click, N},
     {Item, "AutoParagraphFormat1", "&Auto Paragraph Format...", nullptr, "EditMenu", &TMDIChild::AutoParagraphFormat1Click, N},
+    {Item, "IntelligentTagInsert1", "&Intelligent Tag Insert...", nullptr, "EditMenu", &TMDIChild::IntelligentTagInsert1Click, N},
     {Separator, nullptr, nullptr, nullptr, "EditMenu", nullptr, N},
     {Item, "RepeatLastMarkup1", "&Repeat Last Markup", "Ctrl+Y", "EditMenu", &TMDIChild::RepeatLastMarkup1Click, N},
     {Item, "Refresh1", "Refresh", "F5", "EditMenu", &TMDIChild::Refresh1Click, N},
@@ -70,6 +73,7 @@ const TDocumentRow kRows[] = {
     // --- Structure
     {Menu, "StructureMenu", "&Structure", nullptr, "", nullptr, N},
     {Item, "StandardDocumentOutline1", "&Standard Document Outline", nullptr, "StructureMenu", &TMDIChild::StandardDocumentOutline1Click, R},
+    {Item, "DocumentProperties1", "Document &Properties...", nullptr, "StructureMenu", &TMDIChild::DocumentProperties1Click, N},
     {Item, "Title1", "T&itle", "Ctrl+T", "StructureMenu", &TMDIChild::Title1Click, R},
     {Item, "Base1", "Base...", nullptr, "StructureMenu", &TMDIChild::Base1Click, R},
     {Item, "IsIndex1", "IsInde&x...", nullptr, "StructureMenu", &TMDIChild::IsIndex1Click, R},
@@ -80,10 +84,14 @@ const TDocumentRow kRows[] = {
     {Separator, nullptr, nullptr, nullptr, "StructureMenu", nullptr, N},
     {Item, "Paragraph1", "&Paragraph <P>", "Ctrl+P", "StructureMenu", &TMDIChild::Paragraph1Click, R},
     {Item, "EndParagraphP1", nullptr, nullptr, "StructureMenu", nullptr, R},
+    {Item, "ParagraphContainer1", "<P> with Op&tions...", nullptr, "StructureMenu", &TMDIChild::ParagraphContainer1Click, R},
+    {Item, "Division1", "&Division...", nullptr, "StructureMenu", &TMDIChild::Division1Click, R},
+    {Item, "Span1", "Span...", nullptr, "StructureMenu", &TMDIChild::Span1Click, R},
     {Item, "LineBreak1", nullptr, nullptr, "StructureMenu", nullptr, R},
     {Item, "WordBreak1", nullptr, nullptr, "StructureMenu", nullptr, R},
     {Item, "NoBreak1", nullptr, nullptr, "StructureMenu", nullptr, R},
     {Item, "HardRule1", nullptr, nullptr, "StructureMenu", &TMDIChild::HardRule1Click, R},
+    {Item, "HRwithOptions1", "<HR> with &Options...", nullptr, "StructureMenu", &TMDIChild::HRwithOptions1Click, R},
     {Separator, nullptr, nullptr, nullptr, "StructureMenu", nullptr, N},
     {Menu, "Alignment1", "Ali&gnment", nullptr, "StructureMenu", nullptr, N},
     {Item, "Center1", nullptr, nullptr, "Alignment1", nullptr, R},
@@ -95,10 +103,19 @@ const TDocumentRow kRows[] = {
     {Item, "Address1", nullptr, nullptr, "StructureMenu", nullptr, R},
     {Item, "Banner1", nullptr, nullptr, "StructureMenu", nullptr, R},
     {Item, "Comment1", nullptr, nullptr, "StructureMenu", nullptr, R},
+    {Item, "Marquee1", "Mar&quee...", nullptr, "StructureMenu", &TMDIChild::Marquee1Click, R},
+    {Item, "Spacer1", "Spacer...", nullptr, "StructureMenu", &TMDIChild::Spacer1Click, R},
+    {Item, "MultipleColumns1", "&Multiple Columns...", nullptr, "StructureMenu", &TMDIChild::MultipleColumns1Click, R},
     {Separator, nullptr, nullptr, nullptr, "StructureMenu", nullptr, N},
     {Item, "Form2", "Form...", nullptr, "StructureMenu", &TMDIChild::Form2Click, R},
+    {Menu, "FormFields1", "Form &Fields", nullptr, "StructureMenu", nullptr, N},
+    {Item, "Input1", "Input...", nullptr, "FormFields1", &TMDIChild::Input1Click, R},
+    {Item, "TextArea1", "Text Area...", nullptr, "FormFields1", &TMDIChild::TextArea1Click, R},
+    {Item, "Select1", "Select...", nullptr, "FormFields1", &TMDIChild::Select1Click, R},
+    {Item, "FormWiz1", "Form Designer...", nullptr, "StructureMenu", &TMDIChild::FormWiz1Click, N},
     {Menu, "TableMenu1", "T&able", nullptr, "StructureMenu", nullptr, N},
     {Item, "Table1", "Table...", nullptr, "TableMenu1", &TMDIChild::Table1Click, R},
+    {Item, "TableWiz1", "Table Designer...", nullptr, "TableMenu1", &TMDIChild::TableWiz1Click, N},
     {Item, "Row1", nullptr, nullptr, "TableMenu1", nullptr, R},
     {Item, "Heading2", nullptr, nullptr, "TableMenu1", nullptr, R},
     {Item, "Data1", nullptr, nullptr, "TableMenu1", nullptr, R},
@@ -130,7 +147,13 @@ const TDocumentRow kRows[] = {
     {Item, "N1231", nullptr, nullptr, "OrderedListType1", nullptr, R},
     // --- Link
     {Menu, "LinkMenu", "Lin&k", nullptr, "", nullptr, N},
+    {Item, "Link2", "&Link...", "Ctrl+K", "LinkMenu", &TMDIChild::Link2Click, R},
     {Item, "Image1", "&Image...", "Ctrl+M", "LinkMenu", &TMDIChild::Image1Click, R},
+    {Item, "Video1", "&Video...", nullptr, "LinkMenu", &TMDIChild::Video1Click, R},
+    {Item, "EmbedOLEobjectNetscape1", "Embed OLE object...", nullptr, "LinkMenu", &TMDIChild::EmbedOLEobjectNetscape1Click, N},
+    {Item, "JavaApplet1", "&Java Applet...", nullptr, "LinkMenu", &TMDIChild::JavaApplet1Click, R},
+    {Item, "Script1", "Script...", nullptr, "LinkMenu", &TMDIChild::Script1Click, N},
+    {Item, "MapEditor1", "Image &Map Editor...", nullptr, "LinkMenu", &TMDIChild::MapEditor1Click, N},
     {Separator, nullptr, nullptr, nullptr, "LinkMenu", nullptr, N},
     {Item, "Anchor1", "&Anchor...", nullptr, "LinkMenu", &TMDIChild::Anchor1Click, R},
     {Item, "EndAnchorA1", nullptr, nullptr, "LinkMenu", nullptr, R},
@@ -160,6 +183,8 @@ const TDocumentRow kRows[] = {
     {Item, "Style41", nullptr, nullptr, "Heading1", &TMDIChild::Style41Click, R},
     {Item, "Style51", nullptr, nullptr, "Heading1", &TMDIChild::Style51Click, R},
     {Item, "Style61", nullptr, nullptr, "Heading1", &TMDIChild::Style61Click, R},
+    {Item, "FontSize1", "&Font Size/Color/Face...", nullptr, "StyleMenu", &TMDIChild::FontSize1Click, R},
+    {Item, "BaseFontSize1", "B&ase Font Size/Color/Face...", nullptr, "StyleMenu", &TMDIChild::BaseFontSize1Click, R},
     {Separator, nullptr, nullptr, nullptr, "StyleMenu", nullptr, N},
     {Item, "Bold1", "&Bold", "Ctrl+B", "StyleMenu", &TMDIChild::Bold1Click, R},
     {Item, "Italic1", "&Italic", "Ctrl+I", "StyleMenu", &TMDIChild::Italic1Click, R},
@@ -189,6 +214,7 @@ const TDocumentRow kRows[] = {
     {Item, "INS1", nullptr, nullptr, "LogicalStyles1", nullptr, R},
     {Item, "DEL1", nullptr, nullptr, "LogicalStyles1", nullptr, R},
     {Separator, nullptr, nullptr, nullptr, "StyleMenu", nullptr, N},
+    {Item, "Attributes1", "Add Attribute...", "Ctrl+A", "StyleMenu", &TMDIChild::Attributes1Click, R},
     {Item, "Elementfromstylesheet1", "Element From St&yle Sheet...", nullptr, "StyleMenu", &TMDIChild::Elementfromstylesheet1Click, N},
     {Item, "AddStyleClass1", "Add Style Class...", nullptr, "StyleMenu", &TMDIChild::AddStyleClass1Click, N},
     {Item, "Insertstylesheet1", "Insert Style Sheet...", nullptr, "StyleMenu", &TMDIChild::Insertstylesheet1Click, N},
@@ -214,6 +240,7 @@ void TMDIChild::CreateCommands() {
     }
     FCommands.Build(this, nullptr, {}, info, [this](size_t i) { RunCommand(i); });
     EnableStyleSheetItems();
+    EnableToolItems();
 }
 
 void TMDIChild::RunCommand(size_t row) {
@@ -252,21 +279,29 @@ void TMDIChild::StyleClick(const char* logical, const char* physical) {
 void TMDIChild::Bold1Click() { StyleClick("STRONG", "B"); }
 void TMDIChild::Italic1Click() { StyleClick("EM", "I"); }
 
-// The Shift variants run the element dialogs' commands when this build has them; without them
-// the plain markup goes in.
+// The Shift variants run the element dialogs.
 void TMDIChild::HeadingClick(int level) {
     const std::string n = std::to_string(level);
-    if (ShiftHeld() && RunIfPresent(("HeadingWithOptions" + n).c_str())) return;
+    if (ShiftHeld()) {
+        ParagraphDialog("H" + n, "Heading Style " + n);
+        return;
+    }
     InsertTagPair("<H" + n + ">", "</H" + n + ">" + (Setup::NewlineAfterTitle ? "\n" : ""));
 }
 
 void TMDIChild::HardRule1Click() {
-    if (ShiftHeld() && RunIfPresent("HRwithOptions1")) return;
+    if (ShiftHeld()) {
+        HRwithOptions1Click();
+        return;
+    }
     InsertText("<HR>");
 }
 
 void TMDIChild::Paragraph1Click() {
-    if (ShiftHeld() && RunIfPresent("ParagraphContainer1")) return;
+    if (ShiftHeld()) {
+        ParagraphContainer1Click();
+        return;
+    }
     if (Editor->HasSelection())
         InsertTagPair("<P>", "</P>");
     else

@@ -3,6 +3,7 @@
 // controller, the preview check marks, its tab, the status bar and the recent-files list. The
 // main window implements it; a document window never reaches into the main window's members.
 
+#include <QIcon>
 #include <QSize>
 #include <cstdint>
 #include <string>
@@ -56,4 +57,22 @@ public:
     virtual TFindRequest ShowReplaceDialog() = 0;
     // The text of the last search, which Find Next repeats.
     virtual std::string& FindDialogText() = 0;
+
+    // --- the context menu's custom items ----------------------------------------------------
+    // Where a custom item's command is looked up: the window's menu items and tool-bar buttons,
+    // or its custom button bar.
+    enum class TCommandPlace { Window, CustomBar };
+    // The command of that name (letter case ignored) in that place: its caption and picture;
+    // false when there is none.
+    virtual bool FindCommand(TCommandPlace place, const std::string& name, std::string& caption, QIcon& icon) {
+        (void)place, (void)name, (void)caption, (void)icon;
+        return false;
+    }
+    // Clicks it; false when there is none.
+    virtual bool ClickCommand(TCommandPlace place, const std::string& name) {
+        (void)place, (void)name;
+        return false;
+    }
+    // The help pages that hold a word, in the help window.
+    virtual void SearchHelp(const std::string& word) { (void)word; }
 };

@@ -238,6 +238,9 @@ public:
     std::string LastMarkupCommand() const override { return LastMarkupItem; }
     TFindRequest ShowReplaceDialog() override;
     std::string& FindDialogText() override { return FindDialog1.FindText; }
+    bool FindCommand(TCommandPlace place, const std::string& name, std::string& caption, QIcon& icon) override;
+    bool ClickCommand(TCommandPlace place, const std::string& name) override;
+    void SearchHelp(const std::string& word) override;
     // The find and replace dialogs; the replace dialog is made when it is first shown.
     TFindDialog FindDialog1;
     TReplaceDialog* ReplaceDialog1 = nullptr;
@@ -249,6 +252,8 @@ public:
     void HeadingButtonClick();
     // Tools > Color Chooser: the active document's colour command.
     void ColorChooser1Click();
+    void TopicSearch1Click();
+    void EditRightMouseButtonMenu1Click();
 
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none

@@ -48,6 +48,19 @@ constexpr char kRightJustify1[] = "RightJustify1";
 constexpr char kUnorderedList1[] = "UnorderedList1";
 constexpr char kOrdererdList1[] = "OrdererdList1";
 constexpr char kDefinitionList1[] = "DefinitionList1";
+// The element dialogs and designers of the document window.
+constexpr char kDocumentProperties1[] = "DocumentProperties1";
+constexpr char kTableWiz1[] = "TableWiz1";
+constexpr char kFormWiz1[] = "FormWiz1";
+constexpr char kMapEditor1[] = "MapEditor1";
+constexpr char kLink2[] = "Link2";
+constexpr char kFontSize1[] = "FontSize1";
+
+// A document's command that needs an authoring tool: a document and the tool in this build.
+template <auto Entry>
+bool DocumentTool(const TCommandState& s) {
+    return s.Document && bool(AuthoringTools().*Entry);
+}
 
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
 bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
@@ -122,14 +135,14 @@ const Row kCommands[] = {
     {Item, "CustomizeFormatting1", "Formatting...", nullptr, "CustomizeToolbars1", nullptr, Missing},
     // --- Tools (the configured external tools follow "ToolsSeparator")
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
-    {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kDocumentProperties1>, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
     {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, CanInsertDateTime},
     {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", &TMainForm::ColorChooser1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
-    {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", nullptr, Missing},
-    {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kTableWiz1>, DocumentTool<&TAuthoringTools::DesignTable>},
+    {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kFormWiz1>, DocumentTool<&TAuthoringTools::DesignForm>},
     {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", &TMainForm::FrameDesigner1Click, CanDesignFrameset},
-    {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", nullptr, Missing},
+    {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kMapEditor1>, DocumentTool<&TAuthoringTools::EditImageMap>},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
     {Item, "GIFAnimator1", "GIF Animator", nullptr, "ToolsMenu", &TMainForm::GIFAnimator1Click, Tool<&TAuthoringTools::CreateGIFAnimator>},
@@ -146,7 +159,7 @@ const Row kCommands[] = {
     {Item, "Preferences1", "Preferences", nullptr, "OptionsMenu", &TMainForm::Preferences1Click, nullptr},
     {Item, "Font1", "Editor Font...", nullptr, "OptionsMenu", nullptr, Missing},
     {Item, "CustomButtons1", "Custom Buttons...", nullptr, "OptionsMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
-    {Item, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...", nullptr, "OptionsMenu", nullptr, Missing},
+    {Item, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...", nullptr, "OptionsMenu", &TMainForm::EditRightMouseButtonMenu1Click, DocumentTool<&TAuthoringTools::EditCustomMenuItems>},
     // --- Window
     {Menu, "WindowMenu", "&Window", nullptr, "", nullptr, nullptr},
     {Item, "WindowCascadeItem", "Cascade", "Shift+F5", "WindowMenu", &TMainForm::WindowCascadeItemClick, AnyChild},
@@ -164,7 +177,7 @@ const Row kCommands[] = {
     {Item, "Contents1", "Contents", "F1", "HelpMenu", &TMainForm::Contents1Click, nullptr},
     {Item, "Index1", "Index", nullptr, "HelpMenu", &TMainForm::Index1Click, nullptr},
     {Item, "SearchforHelpon1", "Search for Help on", nullptr, "HelpMenu", &TMainForm::SearchforHelpon1Click, nullptr},
-    {Item, "TopicSearch1", "Topic Search", "Ctrl+F1", "HelpMenu", nullptr, Missing},
+    {Item, "TopicSearch1", "Topic Search", "Ctrl+F1", "HelpMenu", &TMainForm::TopicSearch1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "HelpMenu", nullptr, nullptr},
     {Item, "TipOftheDay1", "Tip Of the Day", nullptr, "HelpMenu", &TMainForm::TipOftheDay1Click, nullptr},
     {Item, "HelpAboutItem", "About", nullptr, "HelpMenu", &TMainForm::HelpAboutItemClick, nullptr},
@@ -187,16 +200,16 @@ const Row kCommands[] = {
     {Button, "CopyButton", "Copy", nullptr, "StandardKitBar", &TMainForm::CopyButtonClick, Document},
     {Button, "PasteButton", "Paste", nullptr, "StandardKitBar", &TMainForm::PasteButtonClick, Document},
     {Button, "UndoButton", "Undo", nullptr, "StandardKitBar", &TMainForm::UndoButtonClick, Document},
-    {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "LinkButton", "Link", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kDocumentProperties1>, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
+    {Button, "LinkButton", "Link", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kLink2>, Document},
     {Button, "ImageButton", "Image", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kImage1>, Document},
     {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", &TMainForm::Preferences1Click, nullptr},
     {Button, "NSTestButton", "Test in Netscape", nullptr, "StandardKitBar", &TMainForm::NSTestButtonClick, Document},
     {Button, "IETestButton", "Test in Internet Explorer", nullptr, "StandardKitBar", &TMainForm::IETestButtonClick, Document},
-    {Button, "TableButton", "Table Designer", nullptr, "StandardKitBar", nullptr, Missing},
-    {Button, "FormButton", "Form Designer", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "TableButton", "Table Designer", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kTableWiz1>, DocumentTool<&TAuthoringTools::DesignTable>},
+    {Button, "FormButton", "Form Designer", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kFormWiz1>, DocumentTool<&TAuthoringTools::DesignForm>},
     {Button, "PublishButton", "Project Manager", nullptr, "StandardKitBar", &TMainForm::OpenProject1Click, Tool<&TAuthoringTools::CreateProjectWindow>},
-    {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", nullptr, Missing},
+    {Button, "ImageMapButton", "ImageMap Editor", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kMapEditor1>, DocumentTool<&TAuthoringTools::EditImageMap>},
     {Button, "SpellButton", "Check Spelling", nullptr, "StandardKitBar", &TMainForm::SpellButtonClick, Document},
     {Button, "FrameButton", "Frame Designer", nullptr, "StandardKitBar", &TMainForm::FrameDesigner1Click, Tool<&TAuthoringTools::DesignFrameset>},
     {Button, "UploadButton", "Save Remote", nullptr, "StandardKitBar", &TMainForm::SaveAsRemote1Click, CanSaveRemote},
@@ -206,7 +219,7 @@ const Row kCommands[] = {
     {Button, "ParagraphButton", "Paragraph", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kParagraph1>, Document},
     {Button, "HRButton", "Horizontal Rule", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kHardRule1>, Document},
     {Button, "LineBreakButton", "Line Break", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kLineBreak1>, Document},
-    {Button, "FontButton", "Font", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "FontButton", "Font", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kFontSize1>, Document},
     {Button, "LeftJustifyButton", "Align Left", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kLeftJustify1>, Document},
     {Button, "CenterButton", "Align Center", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kCenter1>, Document},
     {Button, "RightJustifyButton", "Align Right", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kRightJustify1>, Document},
@@ -342,3 +355,12 @@ TFindRequest TMainForm::ShowReplaceDialog() {
 }
 
 void TMainForm::ColorChooser1Click() { ForDocument(&TMDIChild::Color1Click); }
+
+// Help > Topic Search: the help pages of the word at the active document's caret.
+void TMainForm::TopicSearch1Click() { ForDocument(&TMDIChild::HelpTopicSearch1Click); }
+
+// Options > Right Mouse Button Menu...: the documents build their context menus from the edited
+// list at the next right click.
+void TMainForm::EditRightMouseButtonMenu1Click() {
+    if (AuthoringTools().EditCustomMenuItems) AuthoringTools().EditCustomMenuItems(this);
+}

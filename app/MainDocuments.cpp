@@ -3,6 +3,7 @@
 
 #include "Main.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,6 +54,7 @@
 #include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
+#include "widgets/KitCtrls.h"
 #include "widgets/KitSplit.h"
 #include "widgets/MRUList.h"
 #include "widgets/SpeedBar.h"
@@ -541,6 +543,74 @@ void TMainForm::dropEvent(QDropEvent* e) {
 void TMainForm::ShowHelpTopic(const std::string&) { Contents1Click(); }
 
 // --- what the document windows ask -------------------------------------------------------------
+
+namespace {
+
+// A command of the main window or of its custom button bar, found by name (letter case
+// ignored): a menu item, a tool-bar button or a button of the bar.
+struct TFoundCommand {
+    QAction* Action = nullptr;
+    TSpeedItem* Item = nullptr;
+    TKitSpeedButton* KitButton = nullptr;
+    QAbstractButton* Button = nullptr;
+};
+
+bool Inside(const QObject* o, const QObject* area) {
+    for (; o; o = o->parent())
+        if (o == area) return true;
+    return false;
+}
+
+// The windows inside Skip (the documents' own commands) are not looked at.
+TFoundCommand FindNamed(QObject* root, const std::string& name, bool menuItems, const QObject* skip) {
+    TFoundCommand f;
+    if (!root || name.empty()) return f;
+    const QString n = PathToQ(name);
+    for (QObject* o : root->findChildren<QObject*>()) {
+        if (o->objectName().compare(n, Qt::CaseInsensitive) != 0 || Inside(o, skip)) continue;
+        if (auto* a = qobject_cast<QAction*>(o); a && menuItems && !a->menu()) f.Action = a;
+        else if (auto* i = qobject_cast<TSpeedItem*>(o)) f.Item = i;
+        else if (auto* k = qobject_cast<TKitSpeedButton*>(o)) f.KitButton = k;
+        else if (auto* b = qobject_cast<QAbstractButton*>(o)) f.Button = b;
+        else continue;
+        return f;
+    }
+    return f;
+}
+
+}  // namespace
+
+bool TMainForm::FindCommand(TCommandPlace place, const std::string& name, std::string& caption, QIcon& icon) {
+    const bool window = place == TCommandPlace::Window;
+    const TFoundCommand f = FindNamed(window ? static_cast<QObject*>(this) : CustomButtonBar, name, window, FMDIClient);
+    if (f.Action) {
+        caption = FromQString(f.Action->text());
+        icon = f.Action->icon();
+    } else if (f.Item) {
+        caption = f.Item->Caption();
+        if (!f.Item->Glyph().isNull()) icon = QIcon(QPixmap::fromImage(f.Item->Glyph()));
+    } else if (f.KitButton) {
+        caption = f.KitButton->Caption();
+        if (!f.KitButton->Glyph().isNull()) icon = QIcon(QPixmap::fromImage(f.KitButton->Glyph()));
+    } else if (f.Button) {
+        caption = FromQString(f.Button->text());
+        icon = f.Button->icon();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::ClickCommand(TCommandPlace place, const std::string& name) {
+    const bool window = place == TCommandPlace::Window;
+    const TFoundCommand f = FindNamed(window ? static_cast<QObject*>(this) : CustomButtonBar, name, window, FMDIClient);
+    if (f.Action) f.Action->trigger();
+    else if (f.Item) f.Item->ButtonClick();
+    else if (f.KitButton) f.KitButton->Click();
+    else if (f.Button) f.Button->click();
+    else return false;
+    return true;
+}
 
 QSize TMainForm::DocumentArea() const { return FMDIClient->size(); }
 

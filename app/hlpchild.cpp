@@ -249,6 +249,10 @@ void THelpChild::ViewerFormSubmit(const std::string& Action, const std::string& 
         const size_t eq = entry.find('=');
         if (eq != std::string::npos && entry.substr(0, eq) == "Target") text = entry.substr(eq + 1);
     }
+    SearchFor(text);
+}
+
+void THelpChild::SearchFor(const std::string& text) {
     QTemporaryFile file(QDir::tempPath() + "/htmXXXXXX.htm");
     file.setAutoRemove(false);
     if (!file.open()) {
@@ -295,3 +299,4 @@ THelpChild* HelpWindow(TMainForm& main) {
 void TMainForm::Contents1Click() { HelpWindow(*this)->ContentsButtonClick(); }
 void TMainForm::Index1Click() { HelpWindow(*this)->IndexButtonClick(); }
 void TMainForm::SearchforHelpon1Click() { HelpWindow(*this)->SearchButtonClick(); }
+void TMainForm::SearchHelp(const std::string& word) { HelpWindow(*this)->SearchFor(word); }

@@ -40,6 +40,8 @@ public:
     void IndexGenButtonClick();
     void ColorGenButtonClick();
     void ViewerHotSpotTargetClick(const std::string& Target, const std::string& URL, bool& Handled);
+    // Shows the page listing the help pages that hold Text.
+    void SearchFor(const std::string& text);
     void ViewerFormSubmit(const std::string& Action, const std::string& Target, const std::string& EncType,
                           const std::string& Method, const TStringList& Results);
 

@@ -74,11 +74,12 @@ TEST_F(Markup, ADoubleClickEditsTheTagByItsElement) {
     struct Case { const char* text; const char* kind; const char* caption; const char* shownText; bool Default; };
     const Case cases[] = {
         {"<FOO bar>", "InputQuery", "Edit <FOO> Tag", "<FOO bar>", false},
-        {"<IMG DYNSRC=\"v.avi\">", "MessageDlg", "", "Editing video tags needs the video dialog, which this version does not have yet.", false},
+        {"<IMG DYNSRC=\"v.avi\">", "ShowModal", "", "VideoDlg", false},
         {"<IMG SRC=\"a.gif\">", "ShowModal", "Inline Image", "InsertImageBox", false},
         {"<A NAME=\"n\">", "InputQuery", "Anchor", "Enter Anchor Name:", false},
         {"<TABLE><TABLE></TABLE>", "MessageDlg", "", "Table is invalid (<TABLE> tags and </TABLE> tags do not match.", false},
-        {"<HR>", "MessageDlg", "", "Editing <HR> tags needs a dialog this version does not have yet.", false},
+        {"<HR>", "ShowModal", "", "HRBox", false},
+        {"<MAP NAME=\"m\">", "MessageDlg", "", "Editing <MAP> tags needs a dialog this version does not have yet.", false},
         {"<TITLE>", "MessageDlg", "", "Editing <TITLE> needs the document properties dialog, which this version does not have yet.", true},
     };
     for (const Case& c : cases) {

@@ -119,11 +119,15 @@ TEST_F(Markup, LogicalStylesParagraphAndHeadings) {
     EXPECT_EQ(Line(h6), "<H6></H6>");
     EXPECT_EQ(h6->Editor->CaretPara(), 2);
     Setup::NewlineAfterTitle = false;
-    // With Shift held and no options dialog in this build the plain markup goes in.
+    // With Shift held the heading opens the paragraph dialog as "Heading Style 1".
     TMDIChild::ShiftHeld = [] { return true; };
     TMDIChild* doc = NewDocument();
+    script.Shown.clear();
     Run(doc, "Style11");
-    EXPECT_EQ(Line(doc), "<H1></H1>");
+    ASSERT_EQ(script.Shown.size(), 1u);
+    EXPECT_EQ(script.Shown[0].Caption, "Heading Style 1");
+    EXPECT_EQ(script.Shown[0].Text, "PBox");
+    EXPECT_EQ(Line(doc), "");
 }
 
 TEST_F(Markup, ListsAreMadeFromTheSelectedLines) {
