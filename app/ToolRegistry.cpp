@@ -20,7 +20,9 @@
 #include "authoring/ui/Pagewiz.h"
 #include "authoring/ui/framedes.h"
 #include "authoring/ui/pm.h"
+#include "authoring/Csv.h"
 #include "authoring/krvcss.h"
+#include "authoring/tsv.h"
 #include "authoring/ui/cssform.h"
 #include "imaging/ui/GIFMain.h"
 #include "net/HttpProt.h"
@@ -169,6 +171,10 @@ void RegisterTools() {
         request.HeaderTag = c.HeaderTag;
         request.DataTag = c.DataTag;
         return true;
+    };
+    tools.ConvertTable = [](const TTableImport& r, const std::string& outFile) {
+        (r.Csv ? Csv::CsvFileToHtmlTable : tsv::TsvFileToHtmlTable)(r.FileName, outFile, r.TableTag, r.OddRowTag,
+                                                                   r.EvenRowTag, r.HeaderTag, r.DataTag);
     };
     // Imaging: the GIF animator window.
     tools.CreateGIFAnimator = [](QWidget* owner) -> QWidget* { return ::CreateGIFAnimator(owner); };
