@@ -149,10 +149,7 @@ void RegisterTools() {
     tools.AskMultiFileReplace = [](QWidget* owner, TMultiFileReplace& request) {
         TMFSRChoice c;
         if (!::AskMultiFileReplace(owner, c)) return false;
-        request.Files = c.Files;
-        request.Find = c.Find;
-        request.Replace = c.Replace;
-        request.MatchCase = c.MatchCase;
+        request = TMultiFileReplace{c.Files, c.Find, c.Replace, c.MatchCase};
         return true;
     };
     tools.ShowMultiFileResults = [](QWidget* owner, const std::vector<std::string>& lines,
@@ -162,14 +159,8 @@ void RegisterTools() {
     tools.AskTableImport = [](QWidget* owner, TTableImport& request) {
         TTableImportChoice c;
         if (!::AskTableImport(owner, c)) return false;
-        request.FileName = c.FileName;
-        request.Csv = c.Csv;
-        request.Header = c.Header;
-        request.TableTag = c.TableTag;
-        request.OddRowTag = c.OddRowTag;
-        request.EvenRowTag = c.EvenRowTag;
-        request.HeaderTag = c.HeaderTag;
-        request.DataTag = c.DataTag;
+        request = TTableImport{c.FileName,  c.Csv,        c.Header,    c.TableTag,
+                               c.OddRowTag, c.EvenRowTag, c.HeaderTag, c.DataTag};
         return true;
     };
     tools.ConvertTable = [](const TTableImport& r, const std::string& outFile) {
