@@ -322,13 +322,3 @@ bool ApplyCellProps(std::string& text, size_t& pos, const TCellProps& props) {
 bool ApplyRowProps(std::string& text, size_t& pos, const TCellProps& props) {
     return RewriteTag(text, pos, RowTagAround(text, pos), props);
 }
-
-std::vector<std::string> MapNames(const std::string& text) {
-    std::vector<std::string> names;
-    for (TTagAt t = NextTag(text, 0); t.Start != npos; t = NextTag(text, t.Start + 1))
-        if (t.Name == "MAP" && !t.Closing) {
-            const std::string name = TagAttrValue(text.substr(t.Start, t.End - t.Start), "NAME");
-            if (!name.empty()) names.push_back(name);
-        }
-    return names;
-}

@@ -88,6 +88,3 @@ std::string BuildCellTag(const std::string& oldTag, const TCellProps& props);
 // in no cell (row).
 bool ApplyCellProps(std::string& text, size_t& pos, const TCellProps& props);
 bool ApplyRowProps(std::string& text, size_t& pos, const TCellProps& props);
-
-// The NAME values of the MAP tags of the text, in order.
-std::vector<std::string> MapNames(const std::string& text);

@@ -159,7 +159,7 @@ TEST(TableText, ANestedTablesPropertiesLeaveTheOuterCaption) {
     EXPECT_NE(text.find("Inner"), std::string::npos);
 }
 
-TEST(TableText, AttributesAndMapNamesAreRead) {
+TEST(TableText, AttributesAreRead) {
     const std::vector<TTagAttribute> a = TagAttributes("<TD ALIGN = left NOWRAP width=\"5 %\" title='a b'>");
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a[0].Name, "ALIGN");
@@ -168,5 +168,4 @@ TEST(TableText, AttributesAndMapNamesAreRead) {
     EXPECT_EQ(a[2].Value, "5 %");
     EXPECT_EQ(a[3].Raw, "title='a b'");
     EXPECT_EQ(TagAttrValue("<TABLE CELLBORDER=3 BORDER=1>", "border"), "1");
-    EXPECT_EQ(MapNames("<MAP NAME=\"one\"></MAP>\n<map name=two>"), (std::vector<std::string>{"one", "two"}));
 }
