@@ -93,7 +93,9 @@ TEST(TagText, TheFileNameUnderTheCaret) {
     for (const Case& c : cases) {
         std::string name;
         EXPECT_EQ(FileNameAt(c.line, c.col, name), c.name != nullptr) << c.line << " " << c.col;
-        if (c.name) EXPECT_EQ(name, c.name) << c.line << " " << c.col;
+        if (c.name) {
+            EXPECT_EQ(name, c.name) << c.line << " " << c.col;
+        }
     }
 }
 
@@ -124,7 +126,9 @@ TEST(TagText, IntelligentTagInsertRules) {
         o.SecondTag = "</H2>";
         std::string out;
         EXPECT_EQ(IntelliTagLine(c.line, o, out), c.result != nullptr) << c.line;
-        if (c.result) EXPECT_EQ(out, c.result) << c.line;
+        if (c.result) {
+            EXPECT_EQ(out, c.result) << c.line;
+        }
     }
 }
 
