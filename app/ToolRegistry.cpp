@@ -25,6 +25,7 @@
 #include "authoring/tsv.h"
 #include "authoring/ui/cssform.h"
 #include "imaging/ui/GIFMain.h"
+#include "imaging/ui/Previews.h"
 #include "net/HttpProt.h"
 #include "net/ui/FtpForm.h"
 #include "net/ui/UploadDlg.h"
@@ -174,6 +175,8 @@ void RegisterTools() {
         return ::DesignTable(owner, tableText, result);
     };
     tools.DesignForm = [](QWidget* owner, std::vector<std::string>& lines) { return ::DesignForm(owner, lines); };
+    // The image tool's Effects command: the processing preview window.
+    SetImageEffectsWindow(DoPreviews);
     // The spell check's correction dialog.
     SetSpellDialog(RunSpellDlg);
     // --- imaging: the image tool, centred over the main window when dialogs are centred.

@@ -1,14 +1,18 @@
 #include "Previews.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "HSVBox.h"
 #include "HistogramBox.h"
 #include "RulerBox.h"
+#include "imaging/ImxProc.h"
 #include "platform/Dialogs.h"
 #include "platform/ShowModal.h"
 #include "platform/Win1252.h"
@@ -553,5 +557,30 @@ bool ExecutePreviews(QWidget* owner, TBitmap& bitmap, const TPreviewsSettings& s
     dialog.SetPageFlags(settings.PageFlags);
     if (ShowModal(dialog) != mrOk) return false;
     bitmap = dialog.Source();
+    return true;
+}
+
+bool DoPreviews(TImxProc& proc, bool flag) {
+    TBitmap* bitmap = proc.Bitmap();
+    if (!bitmap || bitmap->Empty() || bitmap->PixelFormat() != pf24bit) return false;
+    TImxSelection sel;
+    proc.GetSelection(sel);
+    TBitmap part;
+    CopyRect(*bitmap, part, sel.X1, sel.Y1, sel.X2, sel.Y2);
+    TPreviewsSettings settings;
+    settings.PageFlags = flag ? 1 : 0;
+    settings.LockPreview = (proc.PreviewsParams & prppDefaultLockPreview) != 0;
+    settings.Language = proc.MsgLanguage;
+    settings.OnProgress = proc.OnProgress;
+    if (!ExecutePreviews(QApplication::activeWindow(), part, settings)) return false;
+    if (proc.AutoUndo) proc.SaveUndo();
+    const int x0 = std::max(sel.X1, 0), y0 = std::max(sel.Y1, 0);
+    if (sel.Polygon.size() >= 3) {
+        PasteThroughPolygon(*bitmap, part, x0, y0, sel.Polygon);
+    } else {
+        const int w = std::min(part.Width(), bitmap->Width() - x0), h = std::min(part.Height(), bitmap->Height() - y0);
+        for (int y = 0; y < h; ++y) std::memcpy(bitmap->ScanLine(y0 + y) + 3 * x0, part.ScanLine(y), size_t(3) * std::max(w, 0));
+    }
+    proc.Update();
     return true;
 }

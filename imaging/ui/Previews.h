@@ -140,3 +140,11 @@ struct TPreviewsSettings {
 // and the result is true; Cancel leaves it as it was. A bitmap that is not 24-bit gives false
 // without a window.
 bool ExecutePreviews(QWidget* owner, TBitmap& bitmap, const TPreviewsSettings& settings = {});
+
+class TImxProc;
+// The processing component's effects command: the window on the selected part of the
+// component's 24-bit bitmap (pages by flag: 1 all); on OK the result goes back into the
+// selection (through the polygon when there is one), with the undo copy taken first when the
+// component keeps one. False without a 24-bit bitmap or when the window is cancelled.
+bool DoPreviews(TImxProc& proc, bool flag);
+
