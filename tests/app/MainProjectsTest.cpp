@@ -49,10 +49,12 @@ TEST_F(Projects, OneProjectWindowAtATimeAndAnUnsavedOneIsAskedAbout) {
     EXPECT_EQ(ProjectWindow(), fresh.data());
 
     // No lets it go; the project opens from the event loop, its pages open as documents
-    script.AnswerButton(mrNo);
     script.Answer(TDialogAnswer::Accepted(site.File("site.prj")));
+    script.AnswerButton(mrNo);
     form->Item(QStringLiteral("OpenProject1"))->trigger();
-    EXPECT_EQ(script.Shown.back().Caption, "Open Project");
+    ASSERT_EQ(script.Shown.size(), 3u);
+    EXPECT_EQ(script.Shown[1].Caption, "Open Project");
+    EXPECT_EQ(script.Shown[2].Text, "Project not saved.  Save before closing?");
     QCoreApplication::processEvents();
     EXPECT_FALSE(fresh);
     TPMWin* project = ProjectWindow();
