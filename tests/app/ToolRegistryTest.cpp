@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -7,9 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
-
 #include "app/Childwin.h"
-
 #include "app/AuthoringTools.h"
 #include "app/ToolRegistry.h"
 #include "authoring/CustomHtb.h"
@@ -212,6 +209,9 @@ TEST_F(AppFixture, NewFramesetWritesTheDesignedFramesetIntoANewDocument) {
     EXPECT_EQ(text.ParaText(15), "</HTML>");
     main.UpdateMenuItems();
     EXPECT_TRUE(main.Item(QStringLiteral("FrameDesigner1"))->isEnabled());
+    AuthoringTools() = TAuthoringTools{};
+}
+
 // The registered custom button bar: its buttons come from "CUSTOM.HTB" in the configuration
 // folder, and a click wraps the active document's selection. The registered menu editor offers
 // the buttons of the bar and the items of the active document window beside the main window's.
@@ -251,6 +251,9 @@ TEST_F(AppFixture, TheRegisteredCustomButtonsWrapTheSelectionAndReachTheMenuEdit
     EXPECT_TRUE(has("Save File"));       // a button of the main window
     EXPECT_TRUE(has("Tools..."));        // an item of the main window
     EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+    AuthoringTools() = TAuthoringTools{};
+}
+
 // Tools > GIF Animator opens the animator as a window of its own over the main window; it goes
 // when closed.
 TEST_F(AppFixture, ToolsGIFAnimatorOpensTheAnimatorWindow) {
@@ -267,6 +270,9 @@ TEST_F(AppFixture, ToolsGIFAnimatorOpensTheAnimatorWindow) {
     animator->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(animator.isNull());
+    AuthoringTools() = TAuthoringTools{};
+}
+
 // Tools > Image Tool opens the registered image tool modally, through the real window.
 TEST_F(AppFixture, ToolsImageToolOpensTheImageTool) {
     RegisterTools();
