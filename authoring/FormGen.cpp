@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -23,17 +24,9 @@ std::string Trim(const std::string& s) {
 
 // The lines of a text that ends them with CR LF or LF.
 std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    TStringList lines;
+    lines.SetText(text);
+    return lines.ToVector();
 }
 
 // The onBlur attribute of a verified input; the function joins the used list.

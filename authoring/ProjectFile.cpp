@@ -5,6 +5,7 @@
 
 #include "engine/Crypt.h"
 #include "engine/Stuff.h"
+#include "platform/Classes.h"
 #include "platform/ConfigFile.h"
 #include "platform/SecretStore.h"
 #include "platform/SysUtils.h"
@@ -25,15 +26,10 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 TProjectData ParseProjectFile(const std::string& text) {
     TProjectData data;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    TStringList lines;
+    lines.SetText(text);
+    for (const std::string& line : lines.ToVector())
         if (StartsWith(line, "File=")) data.Files.push_back(line.substr(5));
-        start = end + 1;
-    }
     TConfigData ini;
     std::string error;
     ini.Parse(text, false, error);  // a damaged line ends the options; what came before counts
