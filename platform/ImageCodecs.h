@@ -54,7 +54,7 @@ std::string EncodeBMP(const TBitmap& bitmap);
 // Errors of the library raise EJPEG "JPEG error #<code>".
 TBitmap DecodeJPEG(TByteSpan data);
 // Quality 1..100; indexed and 32-bit bitmaps are written as colour.
-std::string EncodeJPEG(const TBitmap& bitmap, int quality = 75);
+std::string EncodeJPEG(const TBitmap& bitmap, int quality = 75, bool progressive = false);
 
 // PNG through libpng: with alpha (an alpha channel or a tRNS chunk) 32 bits with HasAlpha,
 // else 24 bits; 16-bit samples are cut to 8.

@@ -200,7 +200,7 @@ TBitmap DecodeJPEG(TByteSpan data) {
     return b;
 }
 
-std::string EncodeJPEG(const TBitmap& bitmap, int quality) {
+std::string EncodeJPEG(const TBitmap& bitmap, int quality, bool progressive) {
     if (bitmap.Empty()) throw EInvalidGraphic("Cannot write an empty picture");
     std::string out;
     std::vector<uint8_t> row(static_cast<size_t>(bitmap.Width()) * 3);
@@ -227,6 +227,7 @@ std::string EncodeJPEG(const TBitmap& bitmap, int quality) {
         cinfo.in_color_space = JCS_RGB;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+        if (progressive) jpeg_simple_progression(&cinfo);
         jpeg_start_compress(&cinfo, TRUE);
         while (cinfo.next_scanline < cinfo.image_height) {
             int y = static_cast<int>(cinfo.next_scanline);
@@ -281,7 +282,7 @@ void TJPEGImage::Assign(const TGraphic& source) {
         *this = *j;
     } else {
         TBitmap b = source.ToBitmap();
-        std::string data = EncodeJPEG(b, CompressionQuality);
+        std::string data = EncodeJPEG(b, CompressionQuality, ProgressiveEncoding);
         THeader h = ReadJpeg(AsBytes(data), nullptr);
         FData = std::move(data);
         FWidth = h.Width;

@@ -9,7 +9,7 @@
 class EJPEG : public EInvalidGraphic { using EInvalidGraphic::EInvalidGraphic; };
 
 // Holds the compressed data as read (saved back unchanged) and decodes it on first use.
-// Assigning a bitmap compresses it with CompressionQuality.
+// Assigning a bitmap compresses it with CompressionQuality (progressive with ProgressiveEncoding).
 class TJPEGImage : public TGraphic {
 public:
     const char* ClassName() const override { return "TJPEGImage"; }
@@ -27,6 +27,7 @@ public:
     // The decoded pixels (decoded once; a damaged body raises EJPEG).
     const TBitmap& Bitmap() const;
     int CompressionQuality = 90;   // 1..100
+    bool ProgressiveEncoding = false;   // for the next Assign of a bitmap
     bool Grayscale() const { return FGrayscale; }
 
 private:

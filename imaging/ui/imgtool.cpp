@@ -292,6 +292,7 @@ void TImageToolForm::SaveToFile(const std::string& fileName) {
     if (ext == ".JPEG" || ext == ".JPG") {
         TJPEGImage jpg;
         jpg.CompressionQuality = Quality();
+        jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
         jpg.Assign(bmp);
         jpg.SaveToFile(fileName);
     } else if (ext == ".GIF") {
@@ -502,6 +503,7 @@ void TImageToolForm::JPEGPreViewButtonClick() {
     if (!HasBitmap()) return;
     TJPEGImage jpg;
     jpg.CompressionQuality = Quality();
+    jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
     jpg.Assign(PictureBitmap());
     TMemoryStream stream;
     jpg.SaveToStream(stream);

@@ -211,3 +211,30 @@ TEST(Previews, FiltersLoadAndSaveThroughFiles) {
     EXPECT_EQ(script.Shown.back().Text, "unrecognized filter");
     EXPECT_EQ(d.Effect().Filter.Values[0], -1) << "a bad file changes nothing";
 }
+
+// The processing component's effects command works on its selection only: the part outside the
+// rectangle keeps its pixels, the part inside gets the effect, and Undo brings the picture back.
+TEST(Previews, DoPreviewsChangesOnlyTheSelectionAndCanBeUndone) {
+    TRealDialogs real;
+    TBitmap picture = Picture(60, 50);
+    const TBitmap before = picture;
+    TImxProc proc;
+    proc.SetBitmap(&picture);
+    proc.SetSelection(10, 5, 29, 24);
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TfPreviews*>(w);
+        ASSERT_NE(d, nullptr);
+        d->Controls().TrackBar2->setValue(-20);
+        d->Controls().Button1->click();
+    });
+    ASSERT_TRUE(DoPreviews(proc, true));
+    EXPECT_EQ(picture.Pixel(0, 0), before.Pixel(0, 0));
+    EXPECT_EQ(picture.Pixel(30, 25), before.Pixel(30, 25));
+    EXPECT_NE(picture.Pixel(15, 10), before.Pixel(15, 10));
+    proc.Undo();
+    EXPECT_TRUE(Same(picture, before));
+
+    WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(DoPreviews(proc, true));
+    EXPECT_TRUE(Same(picture, before)) << "a cancelled window changes nothing";
+}

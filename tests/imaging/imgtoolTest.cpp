@@ -183,6 +183,24 @@ TEST_F(ImageToolTest, SavingWritesTheFormatOfTheExtension) {
     EXPECT_EQ(DecodeImage(AsBytes(Dir.Read("out.png"))).Pixel(0, 0), clRed ^ 0xFFFFFF);
 }
 
+// "Progressive" writes a progressive JPEG (start-of-frame marker C2), the default a baseline one.
+TEST_F(ImageToolTest, TheProgressiveBoxWritesAProgressiveJPEG) {
+    Open(WriteGIF("q.gif", clNone));
+    const auto hasMarker = [](const std::string& bytes, char marker) {
+        return bytes.find(std::string{'\xFF', marker}) != std::string::npos;
+    };
+    Script.Answer(TDialogAnswer::Accepted(Dir.File("base.jpg")));
+    Form.Action("SaveAs1")->trigger();
+    Form.findChild<QCheckBox*>(QStringLiteral("ProgressiveCheck"))->setChecked(true);
+    Script.Answer(TDialogAnswer::Accepted(Dir.File("prog.jpg")));
+    Form.Action("SaveAs1")->trigger();
+    const std::string base = Dir.Read("base.jpg"), prog = Dir.Read("prog.jpg");
+    EXPECT_TRUE(hasMarker(base, '\xC0'));
+    EXPECT_FALSE(hasMarker(base, '\xC2'));
+    EXPECT_TRUE(hasMarker(prog, '\xC2'));
+    EXPECT_EQ(DecodeImage(AsBytes(prog)).Width(), 8);
+}
+
 TEST_F(ImageToolTest, GIFSavesCarryTheTransparentColourAndComment) {
     Open(WriteGIF("q.gif", clNone));
     Form.SetTransparentColor(clLime);
