@@ -58,6 +58,8 @@ struct TAuthoringTools {
     // TCustomButtonBar.Create + LoadButtons: the custom button bar (aligned right, 100 pixels
     // wide) with the buttons of "CUSTOM.HTB"; the main window places and owns it.
     std::function<QWidget*(QWidget* owner)> CreateCustomButtonBar;
+    // TCustomButtonBar.AddButton with no caption ("Button " + number) on a bar made above.
+    std::function<void(QWidget* bar)> AddCustomButton;
     // TCustomButtonRemoveDlg ("Modify...", Options > Custom Buttons...).
     std::function<int(QWidget* owner)> ShowCustomButtonDialog;
     // TToolsDlg: editor of the "Tools" section (Tools > Tools...).

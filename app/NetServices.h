@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QObject;
 class QWidget;
 class TStream;
 
@@ -23,6 +24,11 @@ struct TNetServices {
     std::function<QWidget*(QWidget* owner)> CreateFtpWindow;
     // TUploadDlg: uploads the named (saved) file to an FTP site, modally; its modal result.
     std::function<int(QWidget* owner, const std::string& fileName)> SaveRemote;
+    // A drag from the FTP window's remote list: true when Source is that list. DownloadDragged
+    // then puts Folder in that window's status (the folder downloads go to) and downloads its
+    // selected entries there without asking.
+    std::function<bool(QObject* source)> IsRemoteListDrag;
+    std::function<void(QObject* source, const std::string& folder)> DownloadDragged;
 };
 
 TNetServices& NetServices();

@@ -661,6 +661,12 @@ void TSpeedBar::SetSetupWindow(TMessageTarget* w) {
     if (was && !w) DoCustomize();
 }
 
+void TSpeedBar::SaveToIni(TIniObject) {}
+
+void TSpeedBar::LoadFromIni(TIniObject, const std::string&) {}
+
+void TSpeedBar::Customize(int) {}
+
 void TSpeedBar::DoCustomize() {
     if (OnCustomize) OnCustomize(this);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppUtils.h"
 #include "CustomPanel.h"
 #include "KitCtrls.h"
 #include "VCLUtils.h"
@@ -263,6 +264,14 @@ public:
 
     // Tells the setup window.
     void Notify(int code, const void* subject);
+
+    // Layout storage: which items are shown and where, the dock edge and the thickness, as
+    // named values of one section (the default section name when saving).
+    void SaveToIni(TIniObject ini);
+    void LoadFromIni(TIniObject ini, const std::string& section);
+    // Opens (or brings up again) the setup window for this bar; a help context above 0 shows
+    // its Help button.
+    void Customize(int helpContext);
 
 protected:
     virtual void PosChanged();
