@@ -394,10 +394,22 @@ bool TKitDrawGrid::MouseToCell(const QPoint& p, int& col, int& row) const {
     return col >= 0 && row >= 0;
 }
 
+void TKitDrawGrid::SetGridLineWidth(int v) {
+    FGridLineWidth = std::max(0, v);
+    update();
+}
+
+bool TKitDrawGrid::SelectCell(int col, int row) {
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, col, row, canSelect);
+    return canSelect;
+}
+
 void TKitDrawGrid::SetCell(int col, int row) {
     col = std::clamp(col, FFixedCols, ColCount() - 1);
     row = std::clamp(row, FFixedRows, RowCount() - 1);
     if (col == FCol && row == FRow) return;
+    if (!SelectCell(col, row)) return;
     HideEditor();
     FCol = col;
     FRow = row;
@@ -540,6 +552,7 @@ void TKitDrawGrid::paintEvent(QPaintEvent*) {
                 Frame3D(p, edge, pressed ? clBtnShadow : clBtnHighlight, pressed ? clBtnHighlight : clBtnShadow, 1);
             }
         }
+    if (GridLineWidth() == 0) return;
     p.setPen(ToQColor(clBtnFace));
     for (int c = 0; c < ColCount(); ++c) {
         QRect cell = CellRect(c, 0);
@@ -553,7 +566,7 @@ void TKitDrawGrid::paintEvent(QPaintEvent*) {
     }
 }
 
-void TKitDrawGrid::mousePressEvent(QMouseEvent* e) {
+void TKitDrawGrid::GridMouseDown(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     QPoint pos = e->position().toPoint();
     int col, row;
@@ -582,7 +595,7 @@ void TKitDrawGrid::mousePressEvent(QMouseEvent* e) {
     if (same) ShowEditor();
 }
 
-void TKitDrawGrid::mouseMoveEvent(QMouseEvent* e) {
+void TKitDrawGrid::GridMouseMove(QMouseEvent* e) {
     QPoint pos = e->position().toPoint();
     if (FSizingCol >= 0) {
         SetColWidth(FSizingCol, pos.x() - FSizingStart);
@@ -598,7 +611,7 @@ void TKitDrawGrid::mouseMoveEvent(QMouseEvent* e) {
     }
 }
 
-void TKitDrawGrid::mouseReleaseEvent(QMouseEvent* e) {
+void TKitDrawGrid::GridMouseUp(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     if (FSizingCol >= 0) {
         FSizingCol = -1;
@@ -614,6 +627,26 @@ void TKitDrawGrid::mouseReleaseEvent(QMouseEvent* e) {
         update(CellRect(pc, pr));
         if (on) FixedCellClick(pc, pr);
     }
+}
+
+void TKitDrawGrid::mousePressEvent(QMouseEvent* e) {
+    QPointer<TKitDrawGrid> alive(this);
+    GridMouseDown(e);
+    const QPoint p = e->position().toPoint();
+    if (alive && OnMouseDown) OnMouseDown(this, e->button(), e->modifiers(), p.x(), p.y());
+}
+
+void TKitDrawGrid::mouseMoveEvent(QMouseEvent* e) {
+    GridMouseMove(e);
+    const QPoint p = e->position().toPoint();
+    if (OnMouseMove) OnMouseMove(this, e->modifiers(), p.x(), p.y());
+}
+
+void TKitDrawGrid::mouseReleaseEvent(QMouseEvent* e) {
+    QPointer<TKitDrawGrid> alive(this);
+    GridMouseUp(e);
+    const QPoint p = e->position().toPoint();
+    if (alive && OnMouseUp) OnMouseUp(this, e->button(), e->modifiers(), p.x(), p.y());
 }
 
 void TKitDrawGrid::mouseDoubleClickEvent(QMouseEvent* e) { QWidget::mouseDoubleClickEvent(e); }

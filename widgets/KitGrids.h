@@ -132,7 +132,9 @@ public:
     void SetDefaultColWidth(int v);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int v);
-    int GridLineWidth() const { return 1; }
+    // The width of the lines between cells (default 1).
+    int GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int v);
     TGridOptions Options() const { return FOptions; }
     void SetOptions(TGridOptions v);
     bool DefaultDrawing() const { return FDefaultDrawing; }
@@ -160,6 +162,12 @@ public:
     bool FixedPressed() const { return FPressed; }
 
     std::function<void(TObject* Sender, int ACol, int ARow, const QRect& Rect, TGridDrawState State)> OnDrawCell;
+    // Asked before a cell becomes the current one (by mouse, key or SetCell); may refuse.
+    std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
+    // Mouse events after the grid's own handling, in grid coordinates.
+    std::function<void(TObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseDown;
+    std::function<void(TObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+    std::function<void(TObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseUp;
     // The grid's painter while OnDrawCell runs (clipped to the cell); null otherwise.
     QPainter* Canvas() const { return FCanvas; }
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)> OnGetEditText;
@@ -193,6 +201,7 @@ public:
     void CancelEdit();
 
 protected:
+    virtual bool SelectCell(int col, int row);
     virtual bool CanEditShow();
     virtual bool CheckButton(int col, int row);
     virtual void FixedCellClick(int col, int row);
@@ -207,12 +216,15 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
 
 private:
+    void GridMouseDown(QMouseEvent* e);
+    void GridMouseMove(QMouseEvent* e);
+    void GridMouseUp(QMouseEvent* e);
     void SaveLayout();
     void LoadLayout();
     std::string LayoutSection() const;
 
     std::vector<int> FColWidths, FRowHeights;
-    int FFixedCols = 1, FFixedRows = 1, FDefaultColWidth = 64, FDefaultRowHeight = 18;
+    int FFixedCols = 1, FFixedRows = 1, FDefaultColWidth = 64, FDefaultRowHeight = 18, FGridLineWidth = 1;
     TGridOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected | goColSizing;
     bool FDefaultDrawing = true, FFixedButtons = false;
     int FCol = 1, FRow = 1;

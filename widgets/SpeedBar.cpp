@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
+#include "Placemnt.h"
+#include "SbSetup.h"
+#include "StrUtils.h"
 #include "platform/Win1252.h"
 
 namespace {
@@ -237,20 +241,24 @@ TBtnControl::TBtnControl()
     SetWidgetCursor(this, KitConst::crKitDragHand);
 }
 
-void TBtnControl::AssignSpeedItem(TSpeedItem* item) {
+void AssignButtonImage(TButtonImage& image, const TSpeedItem* item) {
     TSpeedbarButton* b = item->Button();
-    FImage.SetGlyph(b->Glyph());
-    FImage.SetNumGlyphs(b->NumGlyphs());
-    FImage.SetAlignment(b->Alignment());
-    FImage.SetWordWrap(b->WordWrap());
-    FImage.Caption = b->Caption();
+    image.SetGlyph(b->Glyph());
+    image.SetNumGlyphs(b->NumGlyphs());
+    image.SetAlignment(b->Alignment());
+    image.SetWordWrap(b->WordWrap());
+    image.Caption = b->Caption();
+    TSpeedBar* bar = item->SpeedBar();
+    image.ButtonSize = bar ? QSize(bar->BtnWidth(), bar->BtnHeight()) : b->size();
+}
+
+void TBtnControl::AssignSpeedItem(TSpeedItem* item) {
+    AssignButtonImage(FImage, item);
     FImageIndex = item->ImageIndex();
     TSpeedBar* bar = item->SpeedBar();
     FImages = bar ? bar->Images() : nullptr;
-    QSize size = bar ? QSize(bar->BtnWidth(), bar->BtnHeight()) : b->size();
-    FImage.ButtonSize = size;
-    setFont(b->font());
-    resize(size);
+    setFont(item->Button()->font());
+    resize(FImage.ButtonSize);
 }
 
 void TBtnControl::Activate(const QPoint& topLeft) {
@@ -266,7 +274,16 @@ void TBtnControl::paintEvent(QPaintEvent*) {
 
 // ---- TSpeedBar ----
 
-TSpeedBar::TSpeedBar(QWidget* parent) : TCustomPanel(parent) {
+TSpeedBar::TSpeedBar(QWidget* parent) : TCustomPanel(parent), FIniLink(std::make_unique<TIniLink>()) {
+    // Through the form storage: nothing without a name or an open settings object.
+    FIniLink->OnSave = [this](TObject*) {
+        if (!objectName().isEmpty() && FIniLink->IniObject().Valid())
+            SaveLayout(FIniLink->IniObject(), FIniLink->RootSection() + AppUtils::GetDefaultSection(this));
+    };
+    FIniLink->OnLoad = [this](TObject*) {
+        if (!objectName().isEmpty() && FIniLink->IniObject().Valid())
+            LoadFromIni(FIniLink->IniObject(), FIniLink->RootSection() + AppUtils::GetDefaultSection(this));
+    };
     KitConst::RegisterCursors();
     setMouseTracking(true);
     SetFontDefault();
@@ -277,6 +294,7 @@ TSpeedBar::TSpeedBar(QWidget* parent) : TCustomPanel(parent) {
 }
 
 TSpeedBar::~TSpeedBar() {
+    FIniLink->SetStorage(nullptr);
     Notify(SBR_DESTROYED, this);
     while (!FSections.empty()) delete FSections.back();
     delete FOverlay;
@@ -661,11 +679,109 @@ void TSpeedBar::SetSetupWindow(TMessageTarget* w) {
     if (was && !w) DoCustomize();
 }
 
-void TSpeedBar::SaveToIni(TIniObject) {}
+TFormPlacement* TSpeedBar::IniStorage() const { return FIniLink->Storage(); }
 
-void TSpeedBar::LoadFromIni(TIniObject, const std::string&) {}
+void TSpeedBar::SetIniStorage(TFormPlacement* storage) { FIniLink->SetStorage(storage); }
 
-void TSpeedBar::Customize(int) {}
+int TSpeedBar::ScreenPixelsPerInch() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+namespace {
+// The number of values a section holds: a bound for counts read from it.
+int SectionValueCount(TIniObject ini, const std::string& section) {
+    TStringList names;
+    if (ini.Ini) ini.Ini->ReadSection(section, names);
+    if (ini.Reg) ini.Reg->ReadSection(section, names);
+    return names.Count();
+}
+}  // namespace
+
+void TSpeedBar::SaveToIni(TIniObject ini) { SaveLayout(ini, AppUtils::GetDefaultSection(this)); }
+
+void TSpeedBar::SaveLayout(TIniObject ini, const std::string& section) {
+    using namespace AppUtils;
+    IniEraseSection(ini, section);
+    IniWriteInteger(ini, section, "Position", FKeptAlign);
+    if (FKeptAlign == alTop || FKeptAlign == alBottom)
+        IniWriteInteger(ini, section, "Width", height());
+    else if (FKeptAlign == alLeft || FKeptAlign == alRight)
+        IniWriteInteger(ini, section, "Width", width());
+    IniWriteInteger(ini, section, "Version", FVersion);
+    IniWriteInteger(ini, section, "PixelsPerInch", ScreenPixelsPerInch());
+    IniWriteInteger(ini, section, "BtnWidth", FBtnWidth);
+    IniWriteInteger(ini, section, "BtnHeight", FBtnHeight);
+    int n = 0;
+    ForEachItem([&](TSpeedItem* item, intptr_t) {
+        if (!item->Visible() || !item->Stored) return;
+        ++n;
+        IniWriteString(ini, section, "Button" + IntToStr(n),
+                       Fmt("%s,%d,%d", FromQString(item->objectName()).c_str(), item->Left(), item->Top()));
+    }, 0);
+    IniWriteInteger(ini, section, "Count", n);
+}
+
+bool TSpeedBar::IsLegalAlign(int value) const {
+    if (value < alNone || value > alClient) return false;
+    return FPosition != bpAuto || (value != alNone && value != alClient);
+}
+
+void TSpeedBar::LoadFromIni(TIniObject ini, const std::string& section) {
+    using namespace AppUtils;
+    const TAlign before = FKeptAlign;
+    if (IniReadInteger(ini, section, "Version", FVersion) < FVersion) return;
+    if (FOptions & sbAllowDrag) {
+        // A dock edge the bar cannot take (a damaged or foreign store) is passed over.
+        int position = IniReadInteger(ini, section, "Position", FKeptAlign);
+        if (IsLegalAlign(position)) SetAlign(static_cast<TAlign>(position));
+    }
+    QWidget* form = window() != this ? window() : nullptr;
+    if (IniReadInteger(ini, section, "PixelsPerInch", form ? form->logicalDpiY() : 0) != ScreenPixelsPerInch()) {
+        if (FKeptAlign != before) PosChanged();
+        return;
+    }
+    if (FOptions & sbAllowResize) {
+        // At least one row of buttons, at most the parent's client area, as resizing allows.
+        QWidget* parent = parentWidget();
+        if (FKeptAlign == alTop || FKeptAlign == alBottom) {
+            int h = IniReadInteger(ini, section, "Width", height());
+            if (parent) h = std::min(h, parent->contentsRect().height());
+            if (h >= 2 * FOffsetY + FBtnHeight) resize(width(), h);
+        } else if (FKeptAlign == alLeft || FKeptAlign == alRight) {
+            int w = IniReadInteger(ini, section, "Width", width());
+            if (parent) w = std::min(w, parent->contentsRect().width());
+            if (w >= 2 * FOffsetX + FBtnWidth) resize(w, height());
+        }
+    }
+    if (FKeptAlign != before) PosChanged();
+    int count = std::min(IniReadInteger(ini, section, "Count", 0), SectionValueCount(ini, section));
+    if (count > 0) {
+        ForEachItem([](TSpeedItem* item, intptr_t) { item->SetVisible(false); }, 0);
+        const TCharSet delims = StrUtils::CharSet(" ,");
+        for (int i = 1; i <= count; ++i) {
+            std::string value = IniReadString(ini, section, "Button" + IntToStr(i), "");
+            const std::string name = StrUtils::NthWord(1, value, delims);
+            TSpeedItem* item = name.empty() ? nullptr : FindItemByName(name);
+            if (!item) continue;
+            int left = StrToIntDef(StrUtils::NthWord(2, value, delims), item->Left());
+            int top = StrToIntDef(StrUtils::NthWord(3, value, delims), item->Top());
+            item->Button()->move(std::max(left, FOffsetX), std::max(top, FOffsetY));
+            item->SetVisible(true);
+        }
+    }
+    update();
+}
+
+void TSpeedBar::Customize(int helpContext) {
+    TSpeedbarSetupWindow* window = TSpeedbarSetupWindow::FindFor(this);
+    if (!window) {
+        window = new TSpeedbarSetupWindow();
+        window->SetSpeedBar(this);
+    }
+    if (helpContext > 0) window->SetHelpContext(helpContext);
+    window->ShowFor();
+}
 
 void TSpeedBar::DoCustomize() {
     if (OnCustomize) OnCustomize(this);

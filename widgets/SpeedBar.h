@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 class TSpeedBar;
 class TSpeedItem;
 class TScreenOverlay;
+class TIniLink;
+class TFormPlacement;
 
 class ESpeedbarError : public Exception { using Exception::Exception; };
 
@@ -148,6 +151,10 @@ private:
     int FSection = -1, FImageIndex = -1, FTag = 0;
 };
 
+// The item's button face as a painter draws it: glyph, captions and alignment, at the bar's
+// button size.
+void AssignButtonImage(TButtonImage& image, const TSpeedItem* item);
+
 // The floating picture of a button being dragged: a window above everything that lets the mouse
 // through.
 class TBtnControl : public QWidget {
@@ -230,6 +237,10 @@ public:
     void SetWallpaper(const QImage& w);
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* images);
+    // The form storage that saves and restores the layout together with its form, under its
+    // root section followed by the bar's default section.
+    TFormPlacement* IniStorage() const;
+    void SetIniStorage(TFormPlacement* storage);
     void SetBevelOuter(TPanelBevel v) override;
     void SetBevelInner(TPanelBevel v) override;
     void SetBevelWidth(int v) override;
@@ -266,9 +277,13 @@ public:
     void Notify(int code, const void* subject);
 
     // Layout storage: which items are shown and where, the dock edge and the thickness, as
-    // named values of one section (the default section name when saving).
+    // named values of one section (the default section name when saving). A stored layout of a
+    // lower Version than the bar's is ignored; one saved at another screen density restores at
+    // most the dock edge; a stored dock edge the bar cannot take is passed over.
     void SaveToIni(TIniObject ini);
     void LoadFromIni(TIniObject ini, const std::string& section);
+    // The screen's pixels per inch, as layouts record it.
+    static int ScreenPixelsPerInch();
     // Opens (or brings up again) the setup window for this bar; a help context above 0 shows
     // its Help button.
     void Customize(int helpContext);
@@ -301,6 +316,8 @@ private:
     void KeepButtonBounds();
     TBarOrientation OrientationFor(TAlign a) const;
     void DrawOutline(const QRect& parentRect);
+    void SaveLayout(TIniObject ini, const std::string& section);
+    bool IsLegalAlign(int value) const;
 
     std::vector<TSpeedbarSection*> FSections;
     TBarPosition FPosition = bpAuto;
@@ -322,4 +339,5 @@ private:
     QPointer<TImageList> FImages;
     QMetaObject::Connection FImagesLink;
     TScreenOverlay* FOverlay = nullptr;
+    std::unique_ptr<TIniLink> FIniLink;
 };

@@ -109,6 +109,9 @@ TAnimatorForm::TAnimatorForm(QWidget* parent) : QWidget(parent), ui(std::make_un
         props.Add(line);
     FStorage->SetStoredProps(props);
     BuildBar();
+    // The bar's layout is kept with the window's; a double-click customises it.
+    ui->SpeedBar->SetIniStorage(FStorage);
+    ui->SpeedBar->OnDblClick = [this](TObject*) { ui->SpeedBar->Customize(0); };
     WireEditors();
     ImageChanged();
     SetCaption();

@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "widgets/Placemnt.h"
 #include "ui_AnimatorForm.h"
+#include "widgets/SbSetup.h"
 #include "widgets/SpeedBar.h"
 
 using namespace giflist;
@@ -290,4 +291,36 @@ TEST_F(AnimatorForm, ClosingTheOwnerAsksAboutTheAnimation) {
     Script.AnswerButton(mrNo);
     EXPECT_TRUE(owner.close());
     EXPECT_EQ(Script.Shown.size(), 2u);
+}
+
+// The bar's layout is kept with the window's settings, and a double-click customises the bar.
+TEST_F(AnimatorForm, TheBarIsCustomisedByDoubleClickAndKeptWithTheWindow) {
+    {
+        TAnimatorForm& f = Start(1);
+        f.show();
+        TSpeedBar* bar = f.Controls().SpeedBar;
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, 5));
+        TSpeedbarSetupWindow* setup = TSpeedbarSetupWindow::FindFor(bar);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_TRUE(bar->Editing());
+        EXPECT_EQ(setup->SectionList()->RowCount(), 4);
+        setup->close();
+        EXPECT_FALSE(bar->Editing());
+        f.Button("AboutBtn")->SetVisible(false);
+        f.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TAnimatorForm* f = new TAnimatorForm;
+    f->show();
+    EXPECT_FALSE(f->Button("AboutBtn")->Visible());
+    EXPECT_TRUE(f->Button("OpenBtn")->Visible());
+    TRegIniFile reg(f->Storage().IniFileName());
+    EXPECT_EQ(reg.ReadInteger("GIFAnimator\\TAnimatorFormSpeedBar", "Count", -1), 13);
+    // Closing the window while its bar is being customised closes the setup window too.
+    f->Controls().SpeedBar->Customize(0);
+    QPointer<TSpeedbarSetupWindow> setup = TSpeedbarSetupWindow::FindFor(f->Controls().SpeedBar);
+    ASSERT_FALSE(setup.isNull());
+    delete f;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(setup.isNull());
 }

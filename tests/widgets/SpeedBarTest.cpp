@@ -1,10 +1,14 @@
-// The sectioned tool bar: geometry, grid, sections, orientation, docking and editing mode.
+// The sectioned tool bar: geometry, grid, sections, orientation, docking, editing mode and the
+// stored layout.
 
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 
+#include "TestUtil.h"
+#include "platform/SysUtils.h"
 #include "platform/Win1252.h"
+#include "widgets/Placemnt.h"
 #include "widgets/SpeedBar.h"
 
 namespace {
@@ -324,4 +328,218 @@ TEST(SpeedBar, DestroyingTheBarTellsTheSetupWindowAndFreesItsItems) {
     delete f->bar;
     EXPECT_EQ(f->Codes(), std::vector<intptr_t>{SBR_DESTROYED});
     EXPECT_TRUE(item.isNull());
+}
+
+// ---- Layout storage ----
+
+namespace {
+// A bar named "Bar" on a form, with items A, B and C shown at the first three grid places, and a
+// store of either kind.
+struct LayoutFixture : BarFixture {
+    TFreshConfig config;
+    TTempDir dir;
+    std::unique_ptr<TIniFile> ini;
+    std::unique_ptr<TRegIniFile> reg;
+    TSpeedItem *a, *b, *c;
+    int posChanged = 0;
+    explicit LayoutFixture(bool registry) {
+        if (registry)
+            reg = std::make_unique<TRegIniFile>("Software\\Test\\Bars");
+        else
+            ini = std::make_unique<TIniFile>(dir.File("bars.ini"));
+        bar->setObjectName("Bar");
+        a = NewItem("A");
+        b = NewItem("B");
+        c = NewItem("C");
+        bar->PlaceItem(a, 3, 3);
+        bar->PlaceItem(b, 27, 3);
+        bar->PlaceItem(c, 51, 3);
+        bar->OnPosChanged = [this](TObject*) { ++posChanged; };
+    }
+    TIniObject Store() const { return reg ? TIniObject(reg.get()) : TIniObject(ini.get()); }
+    std::string Section() const { return AppUtils::GetDefaultSection(bar); }
+    std::string Read(const std::string& name) const { return AppUtils::IniReadString(Store(), Section(), name, "-"); }
+    void Write(const std::vector<std::pair<std::string, std::string>>& values) {
+        AppUtils::IniEraseSection(Store(), Section());
+        for (auto& [name, value] : values) AppUtils::IniWriteString(Store(), Section(), name, value);
+    }
+    static QPoint At(const TSpeedItem* item) { return QPoint(item->Left(), item->Top()); }
+};
+
+class SpeedBarLayout : public ::testing::TestWithParam<bool> {};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Stores, SpeedBarLayout, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Registry" : "IniFile"; });
+
+TEST_P(SpeedBarLayout, SavesShownStoredItemsAndRestoresThem) {
+    LayoutFixture f(GetParam());
+    EXPECT_EQ(f.Section(), "QWidgetBar");
+    f.b->Stored = false;
+    f.bar->SaveToIni(f.Store());
+    EXPECT_EQ(f.Read("Position"), "1");
+    EXPECT_EQ(f.Read("Width"), "29");
+    EXPECT_EQ(f.Read("Version"), "0");
+    EXPECT_EQ(f.Read("PixelsPerInch"), IntToStr(TSpeedBar::ScreenPixelsPerInch()));
+    EXPECT_EQ(f.Read("BtnWidth"), "24");
+    EXPECT_EQ(f.Read("BtnHeight"), "23");
+    EXPECT_EQ(f.Read("Button1"), "A,3,3");
+    EXPECT_EQ(f.Read("Button2"), "C,51,3");
+    EXPECT_EQ(f.Read("Button3"), "-");
+    EXPECT_EQ(f.Read("Count"), "2");
+    if (f.ini) {
+        TStringList names;
+        f.ini->ReadSection(f.Section(), names);
+        EXPECT_EQ(names.CommaText(), "Position,Width,Version,PixelsPerInch,BtnWidth,BtnHeight,Button1,Button2,Count");
+    }
+    // Moved and hidden since: the load puts everything back where it was saved.
+    f.bar->PlaceItem(f.a, 99, 3);
+    f.c->SetVisible(false);
+    f.bar->LoadFromIni(f.Store(), f.Section());
+    EXPECT_EQ(LayoutFixture::At(f.a), QPoint(3, 3));
+    EXPECT_TRUE(f.a->Visible());
+    EXPECT_TRUE(f.c->Visible());
+    EXPECT_EQ(LayoutFixture::At(f.c), QPoint(51, 3));
+    EXPECT_FALSE(f.b->Visible()) << "an item missing from the store stays hidden";
+    EXPECT_EQ(f.posChanged, 0);
+}
+
+TEST_P(SpeedBarLayout, RestoresTheDockEdgeAndThickness) {
+    LayoutFixture f(GetParam());
+    f.bar->SetOptions(f.bar->Options() | sbAllowResize);
+    f.bar->SetAlign(alLeft);
+    f.bar->resize(52, f.bar->height());
+    f.bar->SaveToIni(f.Store());
+    EXPECT_EQ(f.Read("Position"), "3");
+    EXPECT_EQ(f.Read("Width"), "52");
+    f.bar->SetAlign(alTop);
+    f.bar->LoadFromIni(f.Store(), f.Section());
+    EXPECT_EQ(f.bar->Align(), alLeft);
+    EXPECT_EQ(f.bar->width(), 52);
+    EXPECT_EQ(f.posChanged, 1);
+}
+
+// Stores written by hand, each loaded into the fixture's bar (A, B, C at (3,3), (27,3), (51,3);
+// align alTop; Version 0).
+TEST(SpeedBarLayoutLoad, HandWrittenStores) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::function<void(TSpeedBar*)> prepare;
+        TAlign align;
+        int posChanged;
+        std::function<void(LayoutFixture&)> check;
+    };
+    const std::string ppi = IntToStr(TSpeedBar::ScreenPixelsPerInch());
+    const std::string otherPpi = TSpeedBar::ScreenPixelsPerInch() == 120 ? "96" : "120";
+    auto onlyA = [](QPoint at) {
+        return [at](LayoutFixture& f) {
+            EXPECT_TRUE(f.a->Visible());
+            EXPECT_EQ(LayoutFixture::At(f.a), at);
+            EXPECT_FALSE(f.b->Visible());
+            EXPECT_FALSE(f.c->Visible());
+        };
+    };
+    auto untouched = [](LayoutFixture& f) {
+        for (TSpeedItem* item : {f.a, f.b, f.c}) EXPECT_TRUE(item->Visible());
+        EXPECT_EQ(LayoutFixture::At(f.b), QPoint(27, 3));
+    };
+    const std::vector<Row> rows = {
+        {"a stored position 0 on an auto-positioned bar is passed over and the rest loads",
+         {{"Position", "0"}, {"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "1"}}, nullptr, alTop, 0,
+         onlyA({27, 3})},
+        {"a stored position 5 likewise", {{"Position", "5"}, {"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "1"}},
+         nullptr, alTop, 0, onlyA({27, 3})},
+        {"a position that is no align at all likewise",
+         {{"Position", "77"}, {"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "1"}}, nullptr, alTop, 0,
+         onlyA({27, 3})},
+        {"a custom-positioned bar takes alNone",
+         {{"Position", "0"}, {"PixelsPerInch", ppi}, {"Count", "0"}}, [](TSpeedBar* b) { b->SetPosition(bpCustom); },
+         alNone, 1, untouched},
+        {"without sbAllowDrag the position is not read",
+         {{"Position", "2"}, {"PixelsPerInch", ppi}}, [](TSpeedBar* b) { b->SetOptions(sbGrayedBtns); }, alTop, 0,
+         untouched},
+        {"another density changes at most the align and no item",
+         {{"Position", "2"}, {"PixelsPerInch", otherPpi}, {"Button1", "A,27,3"}, {"Count", "1"}}, nullptr, alBottom, 1,
+         untouched},
+        {"an older version is ignored by a newer bar",
+         {{"Version", "1"}, {"Position", "2"}, {"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "1"}},
+         [](TSpeedBar* b) { b->SetVersion(2); }, alTop, 0, untouched},
+        {"a bar of version 0 takes any version",
+         {{"Version", "5"}, {"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "1"}}, nullptr, alTop, 0,
+         onlyA({27, 3})},
+        {"coordinates below the offsets are raised to them",
+         {{"PixelsPerInch", ppi}, {"Button1", "A,0,0"}, {"Count", "1"}}, nullptr, alTop, 0, onlyA({3, 3})},
+        {"coordinates that are no numbers keep the item's own",
+         {{"PixelsPerInch", ppi}, {"Button1", "A x,y"}, {"Count", "1"}}, nullptr, alTop, 0, onlyA({3, 3})},
+        {"Count 0 leaves every item as it was", {{"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "0"}},
+         nullptr, alTop, 0, untouched},
+        {"unknown names and empty values are skipped",
+         {{"PixelsPerInch", ppi}, {"Button1", "Gone,27,3"}, {"Button2", ""}, {"Button3", "a , 75 , 3"}, {"Count", "3"}},
+         nullptr, alTop, 0, onlyA({75, 3})},
+        {"a damaged count reads no further than the values stored",
+         {{"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "2147483647"}}, nullptr, alTop, 0, onlyA({27, 3})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LayoutFixture f(false);
+        if (row.prepare) row.prepare(f.bar);
+        f.posChanged = 0;
+        f.Write(row.values);
+        EXPECT_NO_THROW(f.bar->LoadFromIni(f.Store(), f.Section()));
+        EXPECT_EQ(f.bar->Align(), row.align);
+        EXPECT_EQ(f.posChanged, row.posChanged);
+        row.check(f);
+    }
+}
+
+TEST_P(SpeedBarLayout, FormStorageSavesAndRestoresTheBarWithItsForm) {
+    const bool registry = GetParam();
+    TFreshConfig config;
+    TTempDir dir;
+    auto makeStorage = [&](QWidget* form) {
+        auto* storage = new TFormStorage(form);
+        storage->SetUseRegistry(registry);
+        storage->SetIniFileName(registry ? "Software\\Test" : dir.File("form.ini"));
+        storage->SetIniSection("Root");
+        return storage;
+    };
+    auto makeBar = [](QWidget* form, TFormPlacement* storage) {
+        auto* bar = new TSpeedBar(form);
+        bar->setObjectName("Bar");
+        for (const char* name : {"A", "B"}) {
+            auto* item = new TSpeedItem(form);
+            item->setObjectName(name);
+            bar->AddItem(0, item);
+            bar->PlaceItem(item, name[0] == 'A' ? 3 : 27, 3);
+        }
+        bar->SetIniStorage(storage);
+        return bar;
+    };
+    {
+        QWidget form;
+        form.resize(300, 200);
+        TSpeedBar* bar = makeBar(&form, makeStorage(&form));
+        form.show();
+        bar->FindItemByName("A")->SetVisible(false);
+        form.close();
+    }
+    QWidget form;
+    form.resize(300, 200);
+    TSpeedBar* bar = makeBar(&form, makeStorage(&form));
+    // Nothing for a bar without a name.
+    auto* unnamed = new TSpeedBar(&form);
+    unnamed->SetIniStorage(bar->IniStorage());
+    form.show();
+    EXPECT_FALSE(bar->FindItemByName("A")->Visible());
+    EXPECT_TRUE(bar->FindItemByName("B")->Visible());
+    TIniObject store;
+    std::unique_ptr<TIniFile> ini;
+    std::unique_ptr<TRegIniFile> reg;
+    if (registry)
+        store = (reg = std::make_unique<TRegIniFile>("Software\\Test")).get();
+    else
+        store = (ini = std::make_unique<TIniFile>(dir.File("form.ini"))).get();
+    EXPECT_EQ(AppUtils::IniReadString(store, "Root\\QWidgetBar", "Button1", ""), "B,27,3");
+    EXPECT_EQ(AppUtils::IniReadInteger(store, "Root\\QWidget", "Count", -1), -1);
 }
