@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,11 +35,6 @@ TSpeedbarSetupWindow::TSpeedbarSetupWindow(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(size());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect desk = screen->availableGeometry();
-        move(desk.center() - QPoint(width() / 2, height() / 2));
-    }
     FTarget->OnMessage = [this](TMessage& m) {
         if (m.Msg == CM_SPEEDBARCHANGED) CMSpeedbarChanged(m);
     };
@@ -68,6 +64,11 @@ TSpeedbarSetupWindow::TSpeedbarSetupWindow(QWidget* parent)
     connect(ui->CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
     connect(ui->HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
     FormCreate();
+    setFixedSize(size());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect desk = screen->availableGeometry();
+        move(desk.center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 TSpeedbarSetupWindow::~TSpeedbarSetupWindow() { FormDestroy(); }
@@ -92,6 +93,13 @@ void TSpeedbarSetupWindow::FormCreate() {
     // The help button shows only for a help context (ShowFor).
     ui->HelpBtn->hide();
     SetHint("");
+    // The instructions are read in full: the window grows when the font needs more lines.
+    QLabel* label = ui->HintLabel;
+    const int extra = label->heightForWidth(label->width()) - label->height();
+    if (extra > 0) {
+        label->resize(label->width(), label->height() + extra);
+        resize(width(), height() + extra);
+    }
 }
 
 void TSpeedbarSetupWindow::SetSpeedBar(TSpeedBar* bar) {

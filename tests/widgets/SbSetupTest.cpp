@@ -103,7 +103,9 @@ TEST(SpeedbarSetupWindow, CustomizeBringsUpOneWindowAndClosingEndsEditing) {
     EXPECT_EQ(w->windowTitle(), "Customize Speedbar");
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(w->isModal());
-    EXPECT_EQ(w->size(), QSize(421, 262));
+    EXPECT_EQ(w->width(), 421);
+    EXPECT_GE(w->height(), 262) << "taller only when the instructions need more lines";
+    EXPECT_GE(w->HintLabel()->height(), w->HintLabel()->heightForWidth(w->HintLabel()->width()));
     EXPECT_EQ(w->findChild<QLabel*>("CategoriesLabel")->text(), "&Categories:");
     EXPECT_EQ(w->findChild<QLabel*>("ButtonsLabel")->text(), "&Available buttons:");
     EXPECT_EQ(w->HintLabel()->text(), "To add command buttons, drag and drop buttons onto the SpeedBar. To remove "
