@@ -742,16 +742,19 @@ void TSpeedBar::LoadFromIni(TIniObject ini, const std::string& section) {
         return;
     }
     if (FOptions & sbAllowResize) {
-        // At least one row of buttons, at most the parent's client area, as resizing allows.
+        // At least one row of buttons, at most the parent's client area (once it has one), as
+        // resizing allows.
         QWidget* parent = parentWidget();
         if (FKeptAlign == alTop || FKeptAlign == alBottom) {
+            const int least = 2 * FOffsetY + FBtnHeight;
             int h = IniReadInteger(ini, section, "Width", height());
-            if (parent) h = std::min(h, parent->contentsRect().height());
-            if (h >= 2 * FOffsetY + FBtnHeight) resize(width(), h);
+            if (parent && parent->contentsRect().height() >= least) h = std::min(h, parent->contentsRect().height());
+            if (h >= least) resize(width(), h);
         } else if (FKeptAlign == alLeft || FKeptAlign == alRight) {
+            const int least = 2 * FOffsetX + FBtnWidth;
             int w = IniReadInteger(ini, section, "Width", width());
-            if (parent) w = std::min(w, parent->contentsRect().width());
-            if (w >= 2 * FOffsetX + FBtnWidth) resize(w, height());
+            if (parent && parent->contentsRect().width() >= least) w = std::min(w, parent->contentsRect().width());
+            if (w >= least) resize(w, height());
         }
     }
     if (FKeptAlign != before) PosChanged();

@@ -477,6 +477,12 @@ TEST(SpeedBarLayoutLoad, HandWrittenStores) {
         {"unknown names and empty values are skipped",
          {{"PixelsPerInch", ppi}, {"Button1", "Gone,27,3"}, {"Button2", ""}, {"Button3", "a , 75 , 3"}, {"Count", "3"}},
          nullptr, alTop, 0, onlyA({75, 3})},
+        {"a thickness below one row of buttons is passed over",
+         {{"PixelsPerInch", ppi}, {"Width", "5"}}, [](TSpeedBar* b) { b->SetOptions(b->Options() | sbAllowResize); },
+         alTop, 0, [](LayoutFixture& f) { EXPECT_EQ(f.bar->height(), 29); }},
+        {"a thickness beyond the parent is cut to it",
+         {{"PixelsPerInch", ppi}, {"Width", "100000"}}, [](TSpeedBar* b) { b->SetOptions(b->Options() | sbAllowResize); },
+         alTop, 0, [](LayoutFixture& f) { EXPECT_EQ(f.bar->height(), 300); }},
         {"a damaged count reads no further than the values stored",
          {{"PixelsPerInch", ppi}, {"Button1", "A,27,3"}, {"Count", "2147483647"}}, nullptr, alTop, 0, onlyA({27, 3})},
     };
