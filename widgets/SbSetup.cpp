@@ -190,7 +190,19 @@ void TSpeedbarSetupWindow::SectionListDrawCell(TObject*, int, int ARow, const QR
 }
 
 void TSpeedbarSetupWindow::SectionListSelectCell(TObject*, int, int ARow, bool& CanSelect) {
-    if (CanSelect) FillButtons(ARow);
+    if (!CanSelect) return;
+    FillButtons(ARow);
+    EnsureRowVisible(ui->SectionListArea, ui->SectionList, ARow);
+}
+
+void TSpeedbarSetupWindow::EnsureRowVisible(QScrollArea* area, TKitDrawGrid* grid, int row) {
+    QScrollBar* bar = area->verticalScrollBar();
+    const QRect cell = grid->CellRect(0, row);
+    const int client = area->viewport()->height();
+    if (cell.top() < bar->value())
+        bar->setValue(cell.top());
+    else if (cell.top() + cell.height() > bar->value() + client)
+        bar->setValue(cell.top() + cell.height() - client);
 }
 
 void TSpeedbarSetupWindow::ButtonsListDrawCell(TObject*, int, int ARow, const QRect& Rect, TGridDrawState) {
@@ -214,8 +226,7 @@ void TSpeedbarSetupWindow::ButtonsListSelectCell(TObject*, int, int ARow, bool& 
     }
     TSpeedItem* item = ItemAt(ARow);
     SetHint(item ? item->Hint() : "");
-    ui->ButtonsListArea->ensureVisible(0, ui->ButtonsList->CellRect(0, ARow).center().y(), 0,
-                                       ui->ButtonsList->RowHeight(ARow) / 2);
+    EnsureRowVisible(ui->ButtonsListArea, ui->ButtonsList, ARow);
 }
 
 void TSpeedbarSetupWindow::ButtonsListMouseDown(TObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {

@@ -87,6 +87,7 @@ private:
     void FillButtons(int section);
     void UpdateGridSizes();
     void FitGrid(QScrollArea* area, TKitDrawGrid* grid);
+    static void EnsureRowVisible(QScrollArea* area, TKitDrawGrid* grid, int row);
     void SetHint(const std::string& hint);
     void EndDrag();
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include "engine/MainServices.h"
@@ -234,6 +235,14 @@ TEST(SpeedbarSetupWindow, ListRowsFollowTheButtonHeight) {
     EXPECT_EQ(w->ButtonsListArea()->viewport()->height(), 170) << "5 rows of 34";
     EXPECT_EQ(w->SectionListArea()->viewport()->height(), 170);
     EXPECT_EQ(w->SectionList()->RowHeight(0), w->fontMetrics().height() + 2);
+    // More buttons than rows: the list scrolls to the row the keys reach.
+    for (int i = 0; i < 8; ++i) f.NewItem("More" + std::to_string(i), 0);
+    ASSERT_EQ(w->ButtonsList()->RowCount(), 10);
+    EXPECT_EQ(w->ButtonsList()->height(), 340);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(w->ButtonsList(), Qt::Key_Down);
+    EXPECT_EQ(w->ButtonsList()->Row(), 9);
+    EXPECT_EQ(w->ButtonsListArea()->verticalScrollBar()->value(), 340 - 170);
+    EXPECT_EQ(w->Hint(), "More7|More7 the document");
     // The bar tells of a new button size: rows of 25, 7 of them.
     f.bar->SetBtnHeight(23);
     EXPECT_EQ(w->ButtonsList()->RowHeight(0), 25);
