@@ -174,7 +174,7 @@ void TMainForm::CreateFilePanel() {
     list->setColumnCount(fcCount);
     list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Modified"),
                            QStringLiteral("Type"), QStringLiteral("Attributes")});
-    const int widths[fcCount] = {140, 55, 115, 120, 60};
+    const int widths[fcCount] = {170, 55, 120, 130, 75};
     for (int c = 0; c < fcCount; ++c) list->setColumnWidth(c, widths[c]);
     list->headerItem()->setTextAlignment(fcSize, Qt::AlignRight | Qt::AlignVCenter);
     list->setRootIsDecorated(false);
@@ -390,9 +390,13 @@ bool TMainForm::ListView1DragOver(QObject* source) const {
 
 void TMainForm::DownloadDropped(QObject* source, const std::string& folder) {
     if (folder.empty() || !ListView1DragOver(source)) return;
-    FListView1->BeginItemUpdate();
+    // The list does not repaint while the FTP window starts the download (whatever it reports).
+    struct TItemUpdate {
+        TExtListView* List;
+        explicit TItemUpdate(TExtListView* list) : List(list) { List->BeginItemUpdate(); }
+        ~TItemUpdate() { List->EndItemUpdate(); }
+    } update(FListView1);
     NetServices().DownloadDragged(source, folder);
-    FListView1->EndItemUpdate();
 }
 
 void TMainForm::ListView1DragDrop(QObject* source) { DownloadDropped(source, FShellTree1->Path()); }
