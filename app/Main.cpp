@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include "Artwork.h"
 #include "AuthoringTools.h"
@@ -96,15 +95,7 @@ void TMainForm::CreateComponents() {
     FDocPanel = new QWidget(central);
     FDocPanel->setObjectName(QStringLiteral("docpanel"));
     FDocPanel->resize(200, FDocPanel->height());
-    auto* panelLayout = new QVBoxLayout(FDocPanel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    FPathPanel = new QLabel(FDocPanel);
-    FPathPanel->setObjectName(QStringLiteral("PathPanel"));
-    FPathPanel->setFrameShape(QFrame::Panel);
-    FPathPanel->setFrameShadow(QFrame::Sunken);
-    panelLayout->addWidget(FPathPanel);
-    panelLayout->addStretch(1);
+    CreateFilePanel();
     SetAlign(FDocPanel, alLeft);
     FSplitter = new TKitSplitter(central);
     FSplitter->setObjectName(QStringLiteral("KitSplitter1"));
@@ -278,12 +269,6 @@ void TMainForm::CheckStartupFiles() {
 
     if (!DirectoryExists(programDir + "help/")) WarnMissing("Help directory ", programDir + "help/");
     if (!DirectoryExists(programDir + "js/")) WarnMissing("JavaScript directory ", programDir + "js/");
-}
-
-void TMainForm::InitFilePanel() {
-    const std::string path = GetCurrentDir();
-    FPathPanel->setText(PathToQ(" " + path));
-    FileListMask = FSetup->DocManagerFileListMask();
 }
 
 void TMainForm::FormShow() { FTabSet1->setVisible(FSetup->TabbedWindows()); }

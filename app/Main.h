@@ -34,6 +34,9 @@ class TNewSplashBox;
 class TSpeedBar;
 class TSpeedItem;
 class TSaveableWindow;
+class TExtListView;
+class TShellNode;
+class TShellTree;
 class TSetupManager;
 class TStatusLine;
 class TKitSplitter;
@@ -67,7 +70,6 @@ public:
     void UpdateMenuItems() override;
     // UpdateMenuItems from the event loop, once however often it is asked for before it runs.
     void PostMenuUpdate();
-    void InitFilePanel();
 
     // --- the Tools menu ---------------------------------------------------------------------
     void BuildToolsMenu();
@@ -332,4 +334,50 @@ private:
     std::unique_ptr<QPrinter> FPrinter;  // the printer chosen by Print and Print Setup
     std::string FOpenDialogName;       // the open dialog's last name
     std::string FStyleSheetFile;       // the style sheet last opened for a linking document
+
+    // --- the file panel (MainFilePanel.cpp): the folder tree "ShellTree1" above a splitter, the
+    // folder's name in "PathPanel" and its files matching FileListMask in "ListView1" ------------
+public:
+    // Start-up: the mask from the settings, the popup's check marks, the tree on the current
+    // folder and the list filled.
+    void InitFilePanel();
+    // Refills the list from the tree's folder: nothing while docpanel is hidden; a call made while
+    // a fill runs is done again after it.
+    void FillFileList();
+    // Whether the list shows FileName: Mask holds "*.*", or one of its ';'-separated parts has
+    // the extension ".*" or the file's extension (letter case ignored).
+    static bool MatchesFileMask(const std::string& mask, const std::string& fileName);
+    TShellTree* ShellTree1() const { return FShellTree1; }
+    TExtListView* ListView1() const { return FListView1; }
+    QMenu* FileListPopup() const { return FFileListPopup; }
+    // The selected file of the list with its folder; "" when none is selected.
+    std::string SelectedListFile() const;
+    // The popup's commands.
+    void ListView1DblClick();
+    void FileListInsertLink1Click();
+    void AllFiles1Click();
+    void HTMLFiles1Click();
+    void ImageFiles1Click();
+    void CSSFiles1Click();
+    void ASPFiles1Click();
+    void SetAsDefault1Click();
+    void FileListRefresh1Click();
+    void FileListDelete1Click();
+    // Drags onto the list or a folder of the tree: only the FTP window's remote list is
+    // accepted; a drop downloads its selection into the list's folder or the node's folder.
+    bool ListView1DragOver(QObject* source) const;
+    void ListView1DragDrop(QObject* source);
+    void ShellTree1DragDrop(QObject* source, TShellNode* target);
+
+private:
+    void CreateFilePanel();
+    void FileListMaskClick(const char* itemName);
+    // The popup's check marks and column 0's caption from FileListMask.
+    void ShowFileListMask();
+    void DownloadDropped(QObject* source, const std::string& folder);
+    TShellTree* FShellTree1 = nullptr;
+    TExtListView* FListView1 = nullptr;
+    TKitSplitter* FFileSplitter = nullptr;
+    QMenu* FFileListPopup = nullptr;
+    bool FFileListRefill = false;  // a fill was asked for while one ran
 };

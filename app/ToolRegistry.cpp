@@ -69,6 +69,20 @@ void RegisterTools() {
         dlg.SetLocalFileName(fileName);
         return dlg.Execute();
     };
+    // The file panel: entries dragged from an FTP window's remote list download into the folder
+    // they are dropped on, without asking for names (the window's Get command).
+    auto remoteListOwner = [](QObject* source) -> TFTPForm* {
+        for (QObject* o = source; o; o = o->parent())
+            if (auto* ftp = qobject_cast<TFTPForm*>(o)) return ftp->FTPDirListBox() == source ? ftp : nullptr;
+        return nullptr;
+    };
+    net.IsRemoteListDrag = [remoteListOwner](QObject* source) { return remoteListOwner(source) != nullptr; };
+    net.DownloadDragged = [remoteListOwner](QObject* source, const std::string& folder) {
+        if (TFTPForm* ftp = remoteListOwner(source)) {
+            ftp->ShowStatus(folder);
+            ftp->Action("Get1")->trigger();
+        }
+    };
     // Projects: the project window (its upload window is its own affair).
     tools.CreateProjectWindow = [](QWidget* owner, const std::string& projectFile) -> QWidget* {
         return ::CreateProjectWindow(owner, projectFile);
