@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "DocumentHost.h"
+#include "EditorFont.h"
 #include "PreviewPicture.h"
 #include "QtText.h"
 #include "viewer/PreviewRenderer.h"
@@ -131,16 +132,7 @@ void TMDIChild::FormCreate() {
             Item(QStringLiteral("Undo1"))->setEnabled(false);
             Item(QStringLiteral("Redo1"))->setEnabled(false);
         }
-        TVeFixedFont font;
-        font.SetName(ini.ReadString("Font", "Name", "Courier New"));
-        const int height = ini.ReadInteger("Font", "Size", -12);
-        // A negative size is a character height in pixels (at 96 pixels per inch).
-        font.SetSize(height < 0 ? MulDiv(-height, 72, 96) : height);
-        uint8_t style = 0;
-        if (ini.ReadBool("Font", "Bold", false)) style = fsBold;
-        if (ini.ReadBool("Font", "Italic", false)) style |= fsItalic;
-        font.SetStyle(style);
-        Editor->FixedFont().Assign(font);
+        Editor->FixedFont().Assign(ReadEditorFont(ini));
     }
     EditorShowStatus(Editor->CaretLine(), Editor->CaretCol());
     if (FPreview) {

@@ -190,6 +190,10 @@ void TMainForm::FormCreate() {
 
     FStandardKitBar->setVisible(ini.ReadBool("Settings", "DisplayStandardToolBar", true));
     FFormatKitBar->setVisible(ini.ReadBool("Settings", "DisplayFormatToolBar", false));
+    // The bars as the user last customised them; a layout is kept when customising ends.
+    LoadBarLayouts();
+    for (TSpeedBar* bar : {FStandardKitBar, FFormatKitBar})
+        bar->OnCustomize = [this, bar](TObject*) { SaveBarLayout(bar); };
 
     if (AuthoringTools().CreateCustomButtonBar) {
         CustomButtonBar = AuthoringTools().CreateCustomButtonBar(this);
@@ -311,6 +315,9 @@ void TMainForm::FormDestroy() {
     FSetup->SetWindowWidth(width());
     FSetup->SetWindowHeight(height());
     FSetup.reset();
+    SaveBarLayouts();
+    // A setup window still open must not report to a window that is going.
+    for (TSpeedBar* bar : {FStandardKitBar, FFormatKitBar}) bar->OnCustomize = nullptr;
     {
         TRegIniFile mru(Setup::GetRegistryKeyPath());
         MRUManager1->SaveToIni(TIniObject(&mru), "MRU");

@@ -252,10 +252,32 @@ public:
     template <const char* Name>
     void ForwardToDocument();
     void HeadingButtonClick();
+    // Tools > Document Properties: the document's command, then a linked style sheet is offered.
+    void DocumentProperties1Click();
+    // HTML Element: the element picker's tag into the active document.
+    void HTMLElementButtonClick();
     // Tools > Color Chooser: the active document's colour command.
     void ColorChooser1Click();
     void TopicSearch1Click();
     void EditRightMouseButtonMenu1Click();
+
+    // --- bars, custom buttons and the editor font (MainHandlers.cpp, MainSettings.cpp) --------
+    // File > Update Viewer (F8): saves the active document.
+    void UpdateViewer1Click();
+    // View > Customize Toolbars: the bar's setup window; the layout is kept when it closes.
+    void CustomizeStandard1Click();
+    void CustomizeFormatting1Click();
+    // New Button of the custom bar's popup: a button with the default caption.
+    void NewButton1Click();
+    // Options > Editor Font...: a fixed-pitch font dialog on section "Font"; on OK the settings
+    // and the active document's editor take the font.
+    void Font1Click();
+    // The bars' layouts under the settings key + "\Standard Toolbar" / "\Format Toolbar".
+    void SaveBarLayout(TSpeedBar* bar);
+    void SaveBarLayouts();
+    void LoadBarLayouts();
+    // The rows of the command table, for those who walk every command.
+    static std::vector<TCommandInfo> CommandTable();
 
     // --- components -------------------------------------------------------------------------
     QAction* Item(const QString& name) const;      // a menu item by name; null if none

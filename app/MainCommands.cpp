@@ -15,6 +15,10 @@
 #include "NetServices.h"
 #include "viewer/PreviewRenderer.h"
 #include "QtText.h"
+#include "engine/pickers/StuffWidgets.h"
+#include "engine/pickers/elempick.h"
+#include "platform/Dialogs.h"
+#include "platform/ShowModal.h"
 #include "widgets/SpeedBar.h"
 
 namespace {
@@ -110,7 +114,7 @@ const Row kCommands[] = {
     {Item, "CloseAll1", "Close All", nullptr, "FileMenu", &TMainForm::CloseAll1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "TestHTMLDocument1", "Test HTML Document", "F9", "FileMenu", &TMainForm::TestHTMLDocument1Click, Document},
-    {Item, "UpdateViewer1", "Update Viewer", "F8", "FileMenu", nullptr, Missing},
+    {Item, "UpdateViewer1", "Update Viewer", "F8", "FileMenu", &TMainForm::UpdateViewer1Click, Document},
     {Item, "FileSearch1", "Multi-File Search and Replace", nullptr, "FileMenu", &TMainForm::MFFR1Click, Tool<&TAuthoringTools::AskMultiFileReplace>},
     {Separator, nullptr, nullptr, nullptr, "FileMenu", nullptr, nullptr},
     {Item, "Print1", "&Print...", nullptr, "FileMenu", &TMainForm::Print1Click, Document},
@@ -131,11 +135,11 @@ const Row kCommands[] = {
     {Check, "CommonSpeedBar", "Formatting Tool Bar", nullptr, "ViewMenu", &TMainForm::CommonSpeedBarClick, nullptr},
     {Check, "CustomSpeedBar", "Custom Tool Bar", nullptr, "ViewMenu", &TMainForm::CustomSpeedBarClick, CustomBar},
     {Menu, "CustomizeToolbars1", "Customize Toolbars", nullptr, "ViewMenu", nullptr, nullptr},
-    {Item, "CustomizeStandard1", "Standard...", nullptr, "CustomizeToolbars1", nullptr, Missing},
-    {Item, "CustomizeFormatting1", "Formatting...", nullptr, "CustomizeToolbars1", nullptr, Missing},
+    {Item, "CustomizeStandard1", "Standard...", nullptr, "CustomizeToolbars1", &TMainForm::CustomizeStandard1Click, nullptr},
+    {Item, "CustomizeFormatting1", "Formatting...", nullptr, "CustomizeToolbars1", &TMainForm::CustomizeFormatting1Click, nullptr},
     // --- Tools (the configured external tools follow "ToolsSeparator")
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
-    {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kDocumentProperties1>, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
+    {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", &TMainForm::DocumentProperties1Click, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
     {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, CanInsertDateTime},
     {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", &TMainForm::ColorChooser1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
@@ -157,7 +161,7 @@ const Row kCommands[] = {
     // --- Options
     {Menu, "OptionsMenu", "&Options", nullptr, "", nullptr, nullptr},
     {Item, "Preferences1", "Preferences", nullptr, "OptionsMenu", &TMainForm::Preferences1Click, nullptr},
-    {Item, "Font1", "Editor Font...", nullptr, "OptionsMenu", nullptr, Missing},
+    {Item, "Font1", "Editor Font...", nullptr, "OptionsMenu", &TMainForm::Font1Click, nullptr},
     {Item, "CustomButtons1", "Custom Buttons...", nullptr, "OptionsMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
     {Item, "EditRightMouseButtonMenu1", "Right Mouse Button Menu...", nullptr, "OptionsMenu", &TMainForm::EditRightMouseButtonMenu1Click, DocumentTool<&TAuthoringTools::EditCustomMenuItems>},
     // --- Window
@@ -190,7 +194,7 @@ const Row kCommands[] = {
     {Item, "Heading51", "Heading 5", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle51>, Document},
     {Item, "Heading61", "Heading 6", nullptr, "HeadingsPopup", &TMainForm::ForwardToDocument<kStyle61>, Document},
     {Popup, "CustomButtonPopupMenu", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {Item, "NewButton1", "New Button", nullptr, "CustomButtonPopupMenu", nullptr, Missing},
+    {Item, "NewButton1", "New Button", nullptr, "CustomButtonPopupMenu", &TMainForm::NewButton1Click, Tool<&TAuthoringTools::AddCustomButton>},
     {Item, "Modify1", "Modify...", nullptr, "CustomButtonPopupMenu", &TMainForm::CustomButtons1Click, Tool<&TAuthoringTools::ShowCustomButtonDialog>},
     // the file panel's list: its file, the masks of the list, the folder
     {Popup, "FileListPopup", nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -215,7 +219,7 @@ const Row kCommands[] = {
     {Button, "CopyButton", "Copy", nullptr, "StandardKitBar", &TMainForm::CopyButtonClick, Document},
     {Button, "PasteButton", "Paste", nullptr, "StandardKitBar", &TMainForm::PasteButtonClick, Document},
     {Button, "UndoButton", "Undo", nullptr, "StandardKitBar", &TMainForm::UndoButtonClick, Document},
-    {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kDocumentProperties1>, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
+    {Button, "DocPropButton", "Document Properties", nullptr, "StandardKitBar", &TMainForm::DocumentProperties1Click, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
     {Button, "LinkButton", "Link", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kLink2>, Document},
     {Button, "ImageButton", "Image", nullptr, "StandardKitBar", &TMainForm::ForwardToDocument<kImage1>, Document},
     {Button, "PrefsButton", "Preferences", nullptr, "StandardKitBar", &TMainForm::Preferences1Click, nullptr},
@@ -242,7 +246,7 @@ const Row kCommands[] = {
     {Button, "OLButton", "Ordered List", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kOrdererdList1>, Document},
     {Button, "DLButton", "Definition List", nullptr, "FormatKitBar", &TMainForm::ForwardToDocument<kDefinitionList1>, Document},
     {Button, "HeadingButton", "Heading Styles", nullptr, "FormatKitBar", &TMainForm::HeadingButtonClick, Document},
-    {Button, "HTMLElementButton", "HTML Element", nullptr, "FormatKitBar", nullptr, Missing},
+    {Button, "HTMLElementButton", "HTML Element", nullptr, "FormatKitBar", &TMainForm::HTMLElementButtonClick, Document},
 };
 
 TSpeedBar* MakeBar(QWidget* parent, const char* name, const char* section) {
@@ -269,6 +273,12 @@ void TMainForm::CreateCommands(QWidget* barParent) {
     // The Options, Window and Help menus bring the items up to date as they open.
     for (const char* name : {"OptionsMenu", "WindowMenu", "HelpMenu"})
         connect(Menu(Q(name)), &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
+}
+
+std::vector<TCommandInfo> TMainForm::CommandTable() {
+    std::vector<TCommandInfo> out;
+    for (const Row& r : kCommands) out.push_back({r.Kind, r.Name, r.Caption, r.Shortcut, r.Menu, r.When});
+    return out;
 }
 
 QAction* TMainForm::Item(const QString& name) const { return FCommands.Item(name); }
@@ -349,6 +359,29 @@ void TMainForm::ForwardToDocument() {
 }
 
 void TMainForm::HeadingButtonClick() { FHeadingsPopup->popup(QCursor::pos()); }
+
+// Tools > Document Properties and its button: the document's own command; the head it rewrote
+// may link another style sheet.
+void TMainForm::DocumentProperties1Click() {
+    TMDIChild* doc = ActiveDocumentWindow();
+    if (!doc) return;
+    ForwardToDocument<kDocumentProperties1>();
+    doc->Editor->viewport()->update();
+    CheckLinkedStyleSheet();
+}
+
+// HTML Element: the element picker; the built tag goes around the selection when the element
+// has a closing tag, else to the caret.
+void TMainForm::HTMLElementButtonClick() {
+    if (!ActiveDocumentWindow()) return;
+    TElementPicker picker(this);
+    CenterDialogOver(&picker, this);
+    if (ShowModal(picker) != mrOk) return;
+    if (!picker.EndTag.empty())
+        InsertTagPair(picker.StartTag, picker.EndTag);
+    else
+        InsertAtCaret(picker.StartTag);
+}
 
 // --- the find and replace dialogs ---------------------------------------------------------------
 

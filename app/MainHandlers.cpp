@@ -167,3 +167,18 @@ void TMainForm::WindowMinimizeItemClick() {
     const QList<QMdiSubWindow*> children = FMDIClient->subWindowList();
     for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->showMinimized();
 }
+
+// --- Update Viewer, customising the bars, custom buttons -----------------------------------------
+
+void TMainForm::UpdateViewer1Click() {
+    if (ActiveDocumentWindow()) FileSaveItemClick();
+}
+
+// The setup window is modeless: the bar reports through OnCustomize when it closes, and the
+// layout is saved then (and again when the main window closes).
+void TMainForm::CustomizeStandard1Click() { FStandardKitBar->Customize(0); }
+void TMainForm::CustomizeFormatting1Click() { FFormatKitBar->Customize(0); }
+
+void TMainForm::NewButton1Click() {
+    if (CustomButtonBar && AuthoringTools().AddCustomButton) AuthoringTools().AddCustomButton(CustomButtonBar);
+}

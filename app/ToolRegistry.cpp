@@ -159,6 +159,10 @@ void RegisterTools() {
     // Custom buttons, external tools, the right-button menu, multi-file replace, table import.
     tools.CreateCustomButtonBar = [](QWidget* owner) -> QWidget* { return ::CreateCustomButtonBar(owner); };
     tools.ShowCustomButtonDialog = [](QWidget* owner) { return ::ShowCustomButtonDialog(owner); };
+    // New Button of the custom bar's popup: "Button " + its number.
+    tools.AddCustomButton = [](QWidget* bar) {
+        if (auto* b = qobject_cast<TCustomButtonBar*>(bar)) b->AddButton("");
+    };
     tools.ShowToolsDlg = [](QWidget* owner) { return ::ShowToolsDlg(owner); };
     tools.EditCustomMenuItems = [](QWidget* owner) { return ::EditCustomMenuItems(owner); };
     tools.AskMultiFileReplace = [](QWidget* owner, TMultiFileReplace& request) {

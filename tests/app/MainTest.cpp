@@ -332,7 +332,7 @@ TEST_F(MainForm, MenusCarryTheirItemsCaptionsAndShortcuts) {
 
 TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
     TMainForm& f = Start();
-    for (const char* name : {"FileSaveItem", "Font1", "ImageTool1", "TestHTMLDocument1", "Tools2",
+    for (const char* name : {"FileSaveItem", "ImageTool1", "TestHTMLDocument1", "Tools2",
                              "FileSearch1", "PageBuilder1", "CustomButtons1", "CustomSpeedBar", "WindowCascadeItem",
                              "FileCloseItem", "OpenURL1", "Realtimepreview1"})
         EXPECT_FALSE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
@@ -341,7 +341,7 @@ TEST_F(MainForm, CommandsWithoutTheirToolStayDisabled) {
     EXPECT_TRUE(f.Button(QStringLiteral("PrefsButton"))->Enabled());
     for (const char* name : {"FileExitItem", "TipOftheDay1", "HelpAboutItem", "Contents1", "DocumentManager1",
                              "TabbedWindows1", "StandardSpeedBar", "CommonSpeedBar", "FileOpenItem", "FileNewItem",
-                             "Preferences1"})
+                             "Preferences1", "Font1"})
         EXPECT_TRUE(f.Item(QString::fromLatin1(name))->isEnabled()) << name;
     for (TMainService s : {TMainService::ActiveEditor, TMainService::Insert})
         EXPECT_FALSE(f.Provides(s));
