@@ -77,14 +77,19 @@ protected:
             e->ignore();
             return;
         }
-        e->acceptProposedAction();
+        Take(*e);
         if (OnDragDrop) OnDragDrop(e->source());
     }
 
 private:
     bool Wanted(const QDropEvent& e) const { return OnDragOver && OnDragOver(e.source()); }
+    // Always a copy: a move would have the source list take its entries away.
+    static void Take(QDropEvent& e) {
+        e.setDropAction(Qt::CopyAction);
+        e.accept();
+    }
     void Offer(QDropEvent& e) {
-        if (Wanted(e)) e.acceptProposedAction();
+        if (Wanted(e)) Take(e);
         else e.ignore();
     }
 };
@@ -217,7 +222,7 @@ void TMainForm::CreateFilePanel() {
 }
 
 void TMainForm::InitFilePanel() {
-    // The mask comes first: the tree's first selection fills the list with it.
+    // The mask first, then the tree on the current folder; the list is filled once, at the end.
     FileListMask = FSetup->DocManagerFileListMask();
     ShowFileListMask();
     FShellTree1->SetPath(GetCurrentDir());
@@ -231,7 +236,7 @@ void TMainForm::InitFilePanel() {
 void TMainForm::ShowFileListMask() {
     for (const TMaskItem& m : kMaskItems) Item(Q(m.Name))->setChecked(FileListMask == m.Mask);
     Item(QStringLiteral("SetAsDefault1"))->setChecked(FileListMask == FSetup->DocManagerFileListMask());
-    FListView1->headerItem()->setText(fcName, PathToQ("Name (" + FileListMask + ")"));
+    FListView1->headerItem()->setText(fcName, ToQString("Name (" + FileListMask + ")"));
 }
 
 // --- the list ------------------------------------------------------------------------------------

@@ -322,12 +322,17 @@ TEST_F(FilePanel, DropsFromTheRemoteListDownloadIntoTheFolder) {
     for (bool remoteSource : {false, true}) {
         anySource = remoteSource;
         for (QWidget* target : {f.ListView1()->viewport(), f.ShellTree1()->viewport()}) {
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent enter(QPoint(5, 5), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(target, &enter);
-            QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QDragMoveEvent move(QPoint(5, 5), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(target, &move);
             EXPECT_EQ(enter.isAccepted() && move.isAccepted(), remoteSource)
                 << target->parent()->objectName().toStdString();
+            // the remote list keeps its entries: the list takes them as a copy even when a move is offered
+            if (remoteSource && target == f.ListView1()->viewport()) {
+                EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+            }
         }
     }
     EXPECT_EQ(downloads.size(), 2u);
