@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "Artwork.h"
+#include "authoring/TagBuild.h"
 #include "AuthoringTools.h"
 #include "Childwin.h"
 #include "NetServices.h"
@@ -520,7 +521,7 @@ void TMainForm::DropFile(const std::string& fileName, bool ctrlHeld) {
     if (ext == ".gif" || ext == ".jpg" || ext == ".jpeg")
         InsertImageFile(fileName);
     else if (ctrlHeld)
-        InsertTagPair("<A HREF=\"" + AnsiLowerCase(ExtractFileName(fileName)) + "\">", "</A>");
+        InsertTagPair("<A HREF=\"" + EncodeAttrValue(ExtractFileName(fileName)) + "\">", "</A>");
     else
         OpenDocument(fileName, false);
 }

@@ -116,6 +116,8 @@ TFtpDirListBox::TFtpDirListBox(QWidget* parent) : QListWidget(parent) {
 
 QStringList TFtpDirListBox::mimeTypes() const { return {TFTPForm::kRemoteEntriesMime}; }
 
+void TFtpDirListBox::startDrag(Qt::DropActions) { QListWidget::startDrag(Qt::CopyAction); }
+
 QMimeData* TFtpDirListBox::mimeData(const QList<QListWidgetItem*>& items) const {
     auto* data = new QMimeData;
     QByteArray names;

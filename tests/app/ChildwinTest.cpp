@@ -508,7 +508,8 @@ TEST_F(Documents, DroppedFilesOpenAndCtrlWrapsTheSelectionInALink) {
     TMDIChild* doc = Active();
     doc->Editor->SelectParaRange(TParaPos{1, 1}, TParaPos{1, 2}, true);
     form->DropFile(docs.File("Other Page.HTM"), true);
-    EXPECT_EQ(doc->Editor->Store().ParaText(1), "<A HREF=\"other page.htm\">o</A>");
+    // The link keeps the name's letter case: on this system names differ by case.
+    EXPECT_EQ(doc->Editor->Store().ParaText(1), "<A HREF=\"Other Page.HTM\">o</A>");
     EXPECT_EQ(Children(), 1);
 }
 

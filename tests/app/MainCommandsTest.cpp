@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 #include <set>
 
 #include "AppFixture.h"
@@ -26,6 +28,8 @@
 #include "platform/Classes.h"
 #include "platform/IniFiles.h"
 #include "platform/Messages.h"
+#include "widgets/ExtListView.h"
+#include "widgets/ShellTree.h"
 #include "widgets/SpeedBar.h"
 
 namespace {
@@ -338,6 +342,7 @@ struct TWalkState {
     std::vector<std::pair<const void*, bool>> Widgets;  // every widget of the program, and whether shown
     std::vector<std::string> Documents;                  // text and state of each document window
     std::vector<std::string> SubWindows;                 // state and place of each MDI child
+    std::string FileList;                                // the file panel's list and its folder
     std::string File, Settings, Clipboard;
     bool operator==(const TWalkState&) const = default;
 };
@@ -365,10 +370,32 @@ TEST_F(MainCommands, EveryCommandOfTheMainWindowIsAvailableAndWorks) {
     }
     const std::string page = program.Path() + "page.htm";
     program.Write("page.htm", "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n");
+    // The file panel shows a folder of its own; Delete File moves to a private trash.
+    TTempDir site, data;
+    site.Write("other.htm", "<P>other</P>");
+    site.Write("pic.gif", "GIF89a");
+    site.Write("style.css", "P {}");
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    struct TRestoreData {
+        const std::optional<std::string>& Value;
+        ~TRestoreData() {
+            if (Value) ::setenv("XDG_DATA_HOME", Value->c_str(), 1);
+            else ::unsetenv("XDG_DATA_HOME");
+        }
+    } restoreData{savedData};
     TMainForm& main = Start();
     main.resize(900, 700);
     main.show();
+    main.ShellTree1()->SetPath(site.Path().substr(0, site.Path().size() - 1));
     QApplication::processEvents();
+    const auto selectFile = [&](const std::string& name) {
+        QTreeWidget* list = main.ListView1();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0).toStdString() == name) list->setCurrentItem(list->topLevelItem(i));
+        ASSERT_NE(list->currentItem(), nullptr) << name;
+    };
     const QSet<QWidget*> baseWindows = [] {
         const QWidgetList l = QApplication::topLevelWidgets();
         return QSet<QWidget*>(l.begin(), l.end());
@@ -435,6 +462,10 @@ TEST_F(MainCommands, EveryCommandOfTheMainWindowIsAvailableAndWorks) {
             s.SubWindows.push_back(std::to_string(sub->windowState().toInt()) + " " + std::to_string(g.x()) + "," +
                                    std::to_string(g.y()) + "," + std::to_string(g.width()) + "," + std::to_string(g.height()));
         }
+        QTreeWidget* list = main.ListView1();
+        s.FileList = list->headerItem()->text(0).toStdString();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) s.FileList += "|" + list->topLevelItem(i)->text(0).toStdString();
+        for (const QString& f : QDir(PathToQ(site.Path())).entryList(QDir::Files)) s.FileList += "/" + f.toStdString();
         s.File = ReadFileBytes(page);
         s.Settings = ReadFileBytes(cfg.StoreFile());
         s.Clipboard = FromQString(QApplication::clipboard()->text());
@@ -449,6 +480,18 @@ TEST_F(MainCommands, EveryCommandOfTheMainWindowIsAvailableAndWorks) {
             sub->move(30, 30);
         }
         if (name == "FileCloseItem" || name == "CloseAll1") doc->SetModified(false);
+        // The file panel's commands: a mask item starts from another mask, Refresh finds a new
+        // file, the others act on a selected file.
+        static const std::set<std::string> masks = {"AllFiles1", "HTMLFiles1", "ImageFiles1", "CSSFiles1", "ASPFiles1"};
+        if (masks.count(name)) main.Item(QLatin1String(name == "AllFiles1" ? "CSSFiles1" : "AllFiles1"))->trigger();
+        if (name.rfind("FileList", 0) == 0) main.Item(QStringLiteral("AllFiles1"))->trigger();
+        if (name == "FileListRefresh1") site.Write("fresh.htm", "");
+        if (name == "FileListDelete1") {
+            site.Write("victim.htm", "");
+            main.FillFileList();
+        }
+        if (name == "FileListEdit1" || name == "FileListInsertLink1") selectFile("other.htm");
+        if (name == "FileListDelete1") selectFile("victim.htm");
     };
 
     const std::set<std::string> skipped = {"FileExitItem", "TestHTMLDocument1", "NSTestButton", "IETestButton",

@@ -522,6 +522,8 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     ::setenv("TMPDIR", temp.Path().c_str(), 1);
     RegisterTools();
     TMainForm& f = Start();
+    // The dialog's history is kept in the working folder: start without an earlier run's.
+    QFile::remove(PathToQ(Setup::GetWorkingDir() + "URLS.HIS"));
     ASSERT_TRUE(f.Item("OpenURL1")->isEnabled());
     const auto children = [&] { return f.MDIClient()->subWindowList().size(); };
     const auto tempFiles = [&] { return QDir(PathToQ(temp.Path())).entryList(QDir::Files | QDir::Hidden).size(); };
@@ -577,6 +579,7 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     // Both addresses went to the dialog's history in the working folder.
     EXPECT_EQ(ReadFileBytes(Setup::GetWorkingDir() + "URLS.HIS"),
               base + "missing.htm\r\n" + base + "page.htm\r\n");
+    QFile::remove(PathToQ(Setup::GetWorkingDir() + "URLS.HIS"));
 
     NetServices() = TNetServices{};
     AuthoringTools() = TAuthoringTools{};
