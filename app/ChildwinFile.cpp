@@ -165,14 +165,13 @@ bool TMDIChild::ExecuteSaveDialog(const std::string& title) {
     o.FilterIndex = FSaveFilterIndex;
     o.FileName = ExtractFileName(FSaveDialogName);
     o.InitialDir = Setup::GetWorkingDir();
+    if (TDocumentHost* host = Host())
+        o.OnFolderChange = [host](const std::string& folder) { host->FileDialogFolderChanged(folder); };
     if (!SaveFileDialog(o)) return false;
     FSaveFilterIndex = o.FilterIndex;
     const std::string name =
         ApplySaveExtension(o.FileName, o.Filter, o.FilterIndex, setup ? setup->DefFileExt() : std::string("htm"));
     FSaveDialogName = name;
-    if (setup && setup->SyncShellTreePath() && Host()) {
-        // The file panel follows the folder the file was saved in (when the panel has a tree).
-    }
     if (!ConfirmOverwrite(o, name)) return false;
     Editor->SetFileName(name);
     SetCaption(name);

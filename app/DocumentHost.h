@@ -75,4 +75,6 @@ public:
     }
     // The help pages that hold a word, in the help window.
     virtual void SearchHelp(const std::string& word) { (void)word; }
+    // A file dialog of the document moved to another folder: the file panel may follow it.
+    virtual void FileDialogFolderChanged(const std::string& folder) { (void)folder; }
 };

@@ -390,6 +390,9 @@ public:
     bool ListView1DragOver(QObject* source) const;
     void ListView1DragDrop(QObject* source);
     void ShellTree1DragDrop(QObject* source, TShellNode* target);
+    // The open and save dialogs moved to another folder: the tree follows when the settings ask
+    // for it ("Synchronize File Manager").
+    void FileDialogFolderChanged(const std::string& folder) override;
 
 private:
     void CreateFilePanel();

@@ -330,6 +330,7 @@ void TMainForm::FileOpenItemClick() {
     o.FileName = ExtractFileName(FOpenDialogName);
     o.InitialDir = Setup::GetWorkingDir();
     o.AllowMultiSelect = true;
+    o.OnFolderChange = [this](const std::string& folder) { FileDialogFolderChanged(folder); };
     if (!OpenFileDialog(o)) return;
     FOpenDialogName = o.FileName;
     for (const std::string& name : o.Files) {

@@ -364,6 +364,10 @@ void TMainForm::SetAsDefault1Click() {
     Item(QStringLiteral("SetAsDefault1"))->setChecked(true);
 }
 
+void TMainForm::FileDialogFolderChanged(const std::string& folder) {
+    if (FSetup && FSetup->SyncShellTreePath() && FShellTree1 && DirectoryExists(folder)) FShellTree1->SetPath(folder);
+}
+
 void TMainForm::FileListRefresh1Click() {
     FShellTree1->RefreshNodes();
     FillFileList();

@@ -8,6 +8,7 @@
 // standard error stream.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct TFileDialogOptions {
     // Out: the dialog itself asked about replacing FileName and the user agreed (a scripted
     // answer never asks).
     bool OverwriteConfirmed = false;
+    // Called with the folder each time the user moves to another one in the dialog.
+    std::function<void(const std::string& folder)> OnFolderChange;
 };
 bool OpenFileDialog(TFileDialogOptions& options);
 bool SaveFileDialog(TFileDialogOptions& options);

@@ -102,7 +102,18 @@ public:
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(save ? QFileDialog::AnyFile : (o.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
         if (save && !o.OverwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dlg.exec() != QDialog::Accepted) return false;
+        // The folder the user moved to: as it is entered, and, for the ways of moving that the
+        // dialog does not announce (a folder typed as the name), once more when it closes.
+        QString reported = dlg.directory().absolutePath();
+        const auto report = [&o, &reported](const QString& folder) {
+            if (!o.OnFolderChange || folder == reported) return;
+            reported = folder;
+            o.OnFolderChange(PathFromQ(folder));
+        };
+        QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, report);
+        const int result = dlg.exec();
+        report(dlg.directory().absolutePath());
+        if (result != QDialog::Accepted) return false;
         o.Files.clear();
         for (const QString& f : dlg.selectedFiles()) o.Files.push_back(PathFromQ(f));
         o.FilterIndex = FilterIndexOf(filters, dlg.selectedNameFilter());

@@ -304,11 +304,18 @@ TShellNode* TShellTree::Locate(const std::string& target) {
         const std::string comp = target.substr(pos, end - pos);
         pos = end + 1;
         if (comp.empty()) continue;
+        const bool wasRead = node->FPopulated;
         ensureRead(node);
-        TShellNode* next = nullptr;
-        for (int i = 0; i < node->childCount() && !next; ++i) {
-            auto* c = static_cast<TShellNode*>(node->child(i));
-            if (c->FName == comp) next = c;
+        const auto child = [node, &comp]() -> TShellNode* {
+            for (int i = 0; i < node->childCount(); ++i)
+                if (auto* c = static_cast<TShellNode*>(node->child(i)); c->FName == comp) return c;
+            return nullptr;
+        };
+        TShellNode* next = child();
+        // A folder made since the node was read: read it again before giving up.
+        if (!next && wasRead) {
+            ReadChildren(node, false);
+            next = child();
         }
         if (!next) break;
         node = next;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDragMoveEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -389,4 +390,34 @@ TEST_F(FilePanel, ARemoteEntryDroppedOnTheListIsDownloadedThere) {
     ftp->FtpClient().AbortAsync();
     delete ftp.data();
     AuthoringTools() = TAuthoringTools{};
+}
+
+// "Synchronize File Manager": the tree follows the folder the user moves to in the real open
+// dialog and in a document's save dialog; with the setting off it stays where it was.
+TEST_F(FilePanel, TheTreeFollowsTheFolderOfTheOpenAndSaveDialogs) {
+    TMainForm& f = Open();
+    TTempDir other, third;
+    const auto folder = [](const TTempDir& d) { return d.Path().substr(0, d.Path().size() - 1); };
+    const auto moveTo = [](const std::string& dir) {
+        WhenModal([dir](QWidget* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(PathToQ(dir));
+            dialog->reject();
+        });
+    };
+    TRealDialogs real;
+    moveTo(folder(other));
+    f.Item("FileOpenItem")->trigger();
+    EXPECT_EQ(f.ShellTree1()->Path(), folder(other));
+
+    f.FileNewItemClick();
+    moveTo(folder(third));
+    f.Item("FileSaveAsItem")->trigger();
+    EXPECT_EQ(f.ShellTree1()->Path(), folder(third));
+
+    f.SetupManager()->SetSyncShellTreePath(false);
+    moveTo(folder(other));
+    f.Item("FileOpenItem")->trigger();
+    EXPECT_EQ(f.ShellTree1()->Path(), folder(third));
 }

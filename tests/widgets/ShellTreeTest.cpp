@@ -115,6 +115,10 @@ TEST(ShellTree, PathSelectsTheDeepestExistingFolder) {
     t->SetPath(root + "/z");
     t->SetPath("/");
     EXPECT_EQ(t->Path(), root + "/z");
+    // A folder made after its parent was read is found without waiting for the disc monitor.
+    ASSERT_TRUE(QDir().mkpath(PathToQ(root + "/a/new/inner")));
+    t->SetPath(root + "/a/new/inner");
+    EXPECT_EQ(t->Path(), root + "/a/new/inner");
 }
 
 TEST(ShellTree, DesktopRootLocatesThroughItsFolders) {
