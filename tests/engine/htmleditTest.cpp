@@ -525,8 +525,12 @@ TEST_F(HtmlEditorTest, TheSliderFollowingTypedKeysIsRepaintedAtMostEvery50Ms) {
     ASSERT_TRUE(bar->isVisible());
     struct TCount : QObject {
         int Paints = 0;
-        bool eventFilter(QObject*, QEvent* ev) override {
-            if (ev->type() == QEvent::Paint) ++Paints;
+        int PaintedValue = -1;
+        bool eventFilter(QObject* o, QEvent* ev) override {
+            if (ev->type() == QEvent::Paint) {
+                ++Paints;
+                PaintedValue = static_cast<QScrollBar*>(o)->value();
+            }
             return false;
         }
     } count;
@@ -542,9 +546,8 @@ TEST_F(HtmlEditorTest, TheSliderFollowingTypedKeysIsRepaintedAtMostEvery50Ms) {
     const qint64 took = clock.elapsed();
     EXPECT_EQ(bar->value(), start + 40);  // the value follows at once
     EXPECT_LE(count.Paints, 2 + took / 50) << "in " << took << " ms";
-    const int before = count.Paints;
     QTest::qWait(120);
-    EXPECT_GT(count.Paints, before);  // caught up
+    EXPECT_EQ(count.PaintedValue, start + 40);  // caught up: the last paint shows the last key
     bar->removeEventFilter(&count);
     EXPECT_TRUE(ShowsAFullPaint(*e));
 }
