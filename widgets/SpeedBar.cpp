@@ -100,7 +100,7 @@ void TSpeedbarButton::PaintGlyph(QPainter& p, const QRect& r, TKitButtonDrawStat
 }
 
 void TSpeedbarButton::paintEvent(QPaintEvent* e) {
-    if (isHidden()) return;
+    if (isHidden() || FDragImage) return;
     TSpeedBar* bar = FItem ? FItem->SpeedBar() : nullptr;
     if (bar && bar->FPaintLock) return;
     TKitSpeedButton::paintEvent(e);
@@ -127,7 +127,9 @@ void TSpeedbarButton::mouseMoveEvent(QMouseEvent* e) {
     }
     TSpeedBar* bar = FItem->SpeedBar();
     QPoint topLeft = e->globalPosition().toPoint() - FGrab;
-    hide();
+    // The button leaves a gap but stays on screen: a hidden widget loses the mouse, and the rest
+    // of the drag and the drop would go to whatever lies beneath.
+    update();
     if (!bar || !bar->rect().contains(bar->mapFromGlobal(topLeft))) {
         FDragImage->hide();
     } else {
@@ -145,6 +147,7 @@ void TSpeedbarButton::mouseReleaseEvent(QMouseEvent* e) {
     delete FDragImage;
     FDragImage = nullptr;
     FDragging = false;
+    update();
     TSpeedBar* bar = FItem->SpeedBar();
     if (!bar) return;
     QPoint p = bar->mapFromGlobal(topLeft);

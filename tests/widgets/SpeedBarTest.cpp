@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "TestUtil.h"
@@ -255,6 +256,33 @@ TEST(SpeedBar, EditingModeEnablesButtonsAndDragsThem) {
     EXPECT_EQ(customized, 1);
     EXPECT_FALSE(item->Button()->isEnabled());
     EXPECT_TRUE(item->Button()->Flat());
+}
+
+// The mouse as the window system delivers it: after the press every move and the release go to
+// the widget that took the press, for as long as it stays on screen.
+TEST(SpeedBar, AButtonDraggedWithTheRealMouseKeepsItUntilTheDrop) {
+    BarFixture f;
+    TSpeedItem* item = f.NewItem("Save");
+    f.bar->PlaceItem(item, 1, 1);
+    f.bar->SetSetupWindow(&f.setup);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.parent));
+    QWindow* window = f.parent.windowHandle();
+    auto grip = [&] { return item->Button()->mapTo(&f.parent, QPoint(5, 5)); };
+    auto drag = [&](QPoint to) {
+        const QPoint from = grip();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, from + (to - from) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    };
+    drag(grip() + QPoint(40, 0));
+    EXPECT_EQ(QPoint(item->Left(), item->Top()), QPoint(43, 3));
+    EXPECT_TRUE(item->Visible());
+    EXPECT_TRUE(item->Button()->isVisible());
+    drag(QPoint(grip().x(), 250));  // off the bar
+    EXPECT_FALSE(item->Visible());
+    EXPECT_EQ(f.notices.back().first, SBR_CHANGED);
+    f.bar->SetSetupWindow(nullptr);
 }
 
 TEST(SpeedBar, ResizeEdgeWorksOnlyWhileCustomizing) {
