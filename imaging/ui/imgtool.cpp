@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -282,7 +281,7 @@ void TImageToolForm::LoadFromFile(const std::string& fileName) {
     }
     SetPicture(std::move(picture));
     FFileName = fileName;
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    setWindowTitle(PathToQ(fileName));
 }
 
 void TImageToolForm::SaveToFile(const std::string& fileName) {
@@ -313,7 +312,7 @@ void TImageToolForm::SaveToFile(const std::string& fileName) {
         throw Exception("Cannot save \"" + fileName + "\": pictures are saved as GIF, JPEG, PNG or BMP files");
     }
     FFileName = fileName;
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    setWindowTitle(PathToQ(fileName));
 }
 
 // ---- commands
