@@ -239,6 +239,14 @@ int TImageToolForm::Quality() const {
     return std::clamp<int>(StrToInt(FromQString(ui->QualityCombo->currentText()).c_str()), 1, 100);
 }
 
+TJPEGImage TImageToolForm::CompressedJPEG() {
+    TJPEGImage jpg;
+    jpg.CompressionQuality = Quality();
+    jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
+    jpg.Assign(PictureBitmap());
+    return jpg;
+}
+
 void TImageToolForm::LoadFromFile(const std::string& fileName) {
     const std::string ext = UpperExtension(fileName);
     TBitmap picture;
@@ -289,11 +297,7 @@ void TImageToolForm::SaveToFile(const std::string& fileName) {
     const TBitmap& bmp = PictureBitmap();
     const std::string ext = UpperExtension(fileName);
     if (ext == ".JPEG" || ext == ".JPG") {
-        TJPEGImage jpg;
-        jpg.CompressionQuality = Quality();
-        jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
-        jpg.Assign(bmp);
-        jpg.SaveToFile(fileName);
+        CompressedJPEG().SaveToFile(fileName);
     } else if (ext == ".GIF") {
         giflist::TGIFImage gif;
         gif.Assign(bmp);
@@ -500,12 +504,8 @@ void TImageToolForm::GifPreviewButtonClick() {
 
 void TImageToolForm::JPEGPreViewButtonClick() {
     if (!HasBitmap()) return;
-    TJPEGImage jpg;
-    jpg.CompressionQuality = Quality();
-    jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
-    jpg.Assign(PictureBitmap());
     TMemoryStream stream;
-    jpg.SaveToStream(stream);
+    CompressedJPEG().SaveToStream(stream);
     stream.SetPosition(0);
     TJPEGImage compressed;
     compressed.LoadFromStream(stream);
