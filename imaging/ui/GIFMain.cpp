@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -480,7 +479,7 @@ void TAnimatorForm::LoadFile(const std::string& fileName) {
     TWaitCursor wait;
     FBusy = true;
     UpdateButtons();
-    FOpenDialog->SetInitialDir(QFile::decodeName(QByteArray::fromStdString(ExtractFileDir(fileName))));
+    FOpenDialog->SetInitialDir(PathToQ(ExtractFileDir(fileName)));
     SetStatus("Press <Esc> to cancel");
     QCoreApplication::processEvents();
     std::string error;
@@ -540,12 +539,12 @@ bool TAnimatorForm::SaveAsBtnClick() {
     o.Filter = kGIFFilter;
     o.DefaultExt = "gif";
     o.OverwritePrompt = true;
-    o.InitialDir = FFileName.empty() ? FromQString(FSaveDialog->InitialDir()) : ExtractFileDir(FFileName);
+    o.InitialDir = FFileName.empty() ? PathFromQ(FSaveDialog->InitialDir()) : ExtractFileDir(FFileName);
     o.FileName = FFileName;
     if (!SaveFileDialog(o) || o.FileName.empty()) return false;
     if (!SaveTo(o.FileName)) return false;
     FFileName = o.FileName;
-    FSaveDialog->SetInitialDir(QFile::decodeName(QByteArray::fromStdString(ExtractFileDir(o.FileName))));
+    FSaveDialog->SetInitialDir(PathToQ(ExtractFileDir(o.FileName)));
     SetCaption();
     UpdateButtons();
     return true;
@@ -568,7 +567,7 @@ void TAnimatorForm::OpenBtnClick() {
     TFileDialogOptions o;
     o.Filter = kGIFFilter;
     o.DefaultExt = "gif";
-    o.InitialDir = FromQString(FOpenDialog->InitialDir());
+    o.InitialDir = PathFromQ(FOpenDialog->InitialDir());
     if (!OpenFileDialog(o) || o.FileName.empty()) return;
     LoadFile(o.FileName);
 }
@@ -591,7 +590,7 @@ void TAnimatorForm::AddGraphic(const TGraphic* graphic) {
 void TAnimatorForm::InsertBtnClick() {
     TFileDialogOptions o;
     o.Filter = TPicture::GraphicFilter();
-    o.InitialDir = FromQString(FOpenDialog->InitialDir());
+    o.InitialDir = PathFromQ(FOpenDialog->InitialDir());
     if (!OpenFileDialog(o) || o.FileName.empty()) return;
     TPicture picture;
     picture.OnProgress = [this](TObject*, TProgressStage s, uint8_t p, const std::string& m) { Progress(s, p, m); };
@@ -602,7 +601,7 @@ void TAnimatorForm::InsertBtnClick() {
         MessageDlg(e.what(), mtError, mbOK);
         return;
     }
-    FOpenDialog->SetInitialDir(QFile::decodeName(QByteArray::fromStdString(ExtractFileDir(o.FileName))));
+    FOpenDialog->SetInitialDir(PathToQ(ExtractFileDir(o.FileName)));
     AddGraphic(picture.Graphic());
 }
 

@@ -2,16 +2,16 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 #include "imaging/ImxFilters.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
 // Round(n / d * scale) with halves to even; 0 when there is no room (d at most 0).
 int Scaled(int n, int d, int scale) {
     if (d <= 0) return 0;
-    return int(std::nearbyint(double(n) / double(d) * scale));
+    return int(Round(double(n) / double(d) * scale));
 }
 
 QRgb HSV(int h, int s, int v) {

@@ -1,15 +1,13 @@
 #include "HistogramBox.h"
 
 #include <QPainter>
-#include <cmath>
 
 #include "imaging/ImxProc.h"
+#include "platform/SysUtils.h"
 
 namespace {
 // The pen of each kind, in the order of the kind bits and of the histogram's columns.
 constexpr TColor kKindColors[4] = {0x0000FF, 0x008000, 0xFF0000, 0x000000};
-
-int RoundInt(double v) { return int(std::nearbyint(v)); }
 }  // namespace
 
 THistogramBox::THistogramBox(QWidget* parent) : QWidget(parent) {
@@ -90,7 +88,7 @@ void THistogramBox::UpdateHistogram() {
     if (FLabels & hlHorizontal) {
         const int y = bottom + 2 + fm.ascent();
         for (int level : {0, 64, 128, 192})
-            p.drawText(left + RoundInt(level / 256.0 * plotWidth), y, QString::number(level));
+            p.drawText(left + int(Round(level / 256.0 * plotWidth)), y, QString::number(level));
         p.drawText(width() - fm.horizontalAdvance(QStringLiteral("255")), y, QStringLiteral("255"));
         p.drawLine(left, bottom, width() - 1, bottom);
         p.drawLine(left, 0, left, bottom);
@@ -98,7 +96,7 @@ void THistogramBox::UpdateHistogram() {
     if (FCompBar) {
         const int top = height() - t;
         for (int x = 0; x < plotWidth; ++x) {
-            const int v = RoundInt(x * 255.0 / plotWidth);
+            const int v = int(Round(x * 255.0 / plotWidth));
             const bool grey = FKind & hkGray;
             const QColor c((grey || FKind & hkRed) ? v : 0, (grey || FKind & hkGreen) ? v : 0, (grey || FKind & hkBlue) ? v : 0);
             p.setPen(c);
@@ -111,14 +109,14 @@ void THistogramBox::UpdateHistogram() {
         if (FStyle == hsBars) {
             for (int x = 0; x < plotWidth; ++x) {
                 const int level = x * 256 / plotWidth;
-                const int bar = RoundInt(double(table[size_t(level)][size_t(k)]) * plotHeight / max);
+                const int bar = int(Round(double(table[size_t(level)][size_t(k)]) * plotHeight / max));
                 if (bar > 0) p.drawLine(left + x, bottom - 1, left + x, bottom - bar);
             }
         } else {
             QPolygon line;
             for (int x = 0; x < plotWidth; ++x) {
                 const int level = x * 256 / plotWidth;
-                line << QPoint(left + x, bottom - 1 - RoundInt(double(table[size_t(level)][size_t(k)]) * plotHeight / max));
+                line << QPoint(left + x, bottom - 1 - int(Round(double(table[size_t(level)][size_t(k)]) * plotHeight / max)));
             }
             p.drawPolyline(line);
         }

@@ -139,6 +139,8 @@ void ApplyPreviewEffect(TBitmap& bitmap, const TPreviewEffect& e, const TImxProg
 
 namespace {
 
+constexpr const char* kFilterFiles = "Filter files (*.flt)|*.flt|All files (*)|*";
+
 struct TPreset {
     const char* Name;
     TGraphFilter Filter;
@@ -217,7 +219,7 @@ TfPreviews::TfPreviews(QWidget* parent)
     ui->setupUi(this);
     ui->Imx1->MouseInteract = TPreviewView::miZoom | TPreviewView::miScroll;
     ui->SpeedButton1->setChecked(true);
-    for (const TPreset& p : kPresets) ui->PresetList->addItem(QString::fromLatin1(p.Name));
+    for (const TPreset& p : kPresets) ui->PresetList->addItem(ToQString(p.Name));
     for (const auto& names : kChannelNames) {
         auto* item = new QListWidgetItem(ToQString(names[0]), ui->CheckList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -275,11 +277,11 @@ void TfPreviews::SetLanguage(TMsgLanguage language) {
         if (object.empty()) {
             setWindowTitle(text);
         } else if (object[0] == '#') {
-            QWidget* page = findChild<QWidget*>(QString::fromStdString(object.substr(1)));
+            QWidget* page = findChild<QWidget*>(ToQString(object.substr(1)));
             ui->PageControl1->setTabText(ui->PageControl1->indexOf(page), text);
         } else if (object[0] == '?') {
-            findChild<QWidget*>(QString::fromStdString(object.substr(1)))->setToolTip(text);
-        } else if (QObject* o = findChild<QObject*>(QString::fromStdString(object))) {
+            findChild<QWidget*>(ToQString(object.substr(1)))->setToolTip(text);
+        } else if (QObject* o = findChild<QObject*>(ToQString(object))) {
             o->setProperty(qobject_cast<QGroupBox*>(o) ? "title" : "text", text);
         }
     }
@@ -380,7 +382,7 @@ void TfPreviews::WireFilter() {
     });
     connect(ui->LoadBtn, &QPushButton::clicked, this, [this] {
         TFileDialogOptions o;
-        o.Filter = "Filter files (*.flt)|*.flt|All files (*)|*";
+        o.Filter = kFilterFiles;
         if (!OpenFileDialog(o)) return;
         try {
             TGraphFilter f;
@@ -393,7 +395,7 @@ void TfPreviews::WireFilter() {
     });
     connect(ui->SaveBtn, &QPushButton::clicked, this, [this] {
         TFileDialogOptions o;
-        o.Filter = "Filter files (*.flt)|*.flt|All files (*)|*";
+        o.Filter = kFilterFiles;
         o.DefaultExt = "flt";
         if (!SaveFileDialog(o)) return;
         try {
@@ -503,13 +505,9 @@ void TfPreviews::Activate() {
 }
 
 void TfPreviews::RefreshPreview() {
-    FEffect.Page = ActivePage();
-    TPreviewView& result = *ui->Imx2;
-    result.SetBitmap(ui->Imx1->DrawnPart());
-    result.SaveUndo();
-    ApplyPreviewEffect(result.Bitmap(), FEffect);
-    result.update();
-    if (FEffect.Page == ppEqualization) ui->HistogramBox1->UpdateHistogram();
+    ui->Imx2->SetBitmap(ui->Imx1->DrawnPart());
+    ui->Imx2->SaveUndo();
+    PreviewNow();
 }
 
 void TfPreviews::PreviewNow() {
@@ -525,10 +523,14 @@ void TfPreviews::Changed() {
     if (ui->SpeedButton1->isChecked()) PreviewNow();
 }
 
-void TfPreviews::CopyResultToSource() {
+void TfPreviews::ApplyToSource(const TImxProgressEvent& progress) {
     FEffect.Page = ActivePage();
-    ApplyPreviewEffect(Source(), FEffect);
+    ApplyPreviewEffect(Source(), FEffect, progress);
     ui->Imx1->update();
+}
+
+void TfPreviews::CopyResultToSource() {
+    ApplyToSource();
     ResetControls();
     RefreshPreview();
 }
@@ -539,11 +541,7 @@ void TfPreviews::showEvent(QShowEvent* e) {
 }
 
 void TfPreviews::accept() {
-    FApplying = true;
-    FEffect.Page = ActivePage();
-    ApplyPreviewEffect(Source(), FEffect, FProgress);
-    ui->Imx1->update();
-    FApplying = false;
+    ApplyToSource(FProgress);
     QDialog::accept();
 }
 

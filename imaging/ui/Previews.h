@@ -113,7 +113,10 @@ private:
     void WireEqualization();
     void ResetControls();
     void Changed();
+    // The effect on the kept copy of the visible part, shown in the result view.
     void PreviewNow();
+    // The effect of the active page on the whole source picture.
+    void ApplyToSource(const TImxProgressEvent& progress = {});
     void SetFilterEdits(const TGraphFilter& f);
     void RulerMoved(TRulerBox* ruler, int grip);
     void AlignRuler();
@@ -123,7 +126,6 @@ private:
     TPreviewEffect FEffect;
     int FPageFlags = 1;
     bool FGuard = false;
-    bool FApplying = false;
     TImxProgressEvent FProgress;
     std::unique_ptr<TImxProc> FProc;   // over the result view, for the histogram
 };
@@ -141,7 +143,6 @@ struct TPreviewsSettings {
 // without a window.
 bool ExecutePreviews(QWidget* owner, TBitmap& bitmap, const TPreviewsSettings& settings = {});
 
-class TImxProc;
 // The processing component's effects command: the window on the selected part of the
 // component's 24-bit bitmap (pages by flag: 1 all); on OK the result goes back into the
 // selection (through the polygon when there is one), with the undo copy taken first when the

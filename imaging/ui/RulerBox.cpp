@@ -6,11 +6,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
-#include <cstdio>
 
-namespace {
-int RoundInt(double v) { return int(std::nearbyint(v)); }
-}  // namespace
+#include "platform/SysUtils.h"
+#include "platform/Win1252.h"
 
 TRulerBox::TRulerBox(QWidget* parent) : QWidget(parent), FScrollTimer(new QTimer(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -96,14 +94,14 @@ int TRulerBox::Across() const { return FRulerDir == rdHorizontal ? height() : wi
 int TRulerBox::LabelBand() const {
     if (!FRuler) return 0;
     const QFontMetrics fm(font());
-    return RoundInt(std::abs(fm.height()) * 1.7) + 3;
+    return int(Round(std::abs(fm.height()) * 1.7)) + 3;
 }
 
 QPoint TRulerBox::Place(int along, int across) const {
     return FRulerDir == rdHorizontal ? QPoint(along, across) : QPoint(across, along);
 }
 
-int TRulerBox::GripPixel(int i) const { return RoundInt((GripsPos(i) - FViewPos) * FDotPerUnit); }
+int TRulerBox::GripPixel(int i) const { return int(Round((GripsPos(i) - FViewPos) * FDotPerUnit)); }
 
 double TRulerBox::UnitAt(int pixel) const { return FDotPerUnit > 0 ? pixel / FDotPerUnit + FViewPos : FViewPos; }
 
@@ -134,14 +132,9 @@ int TRulerBox::GripAt(QPoint p) const {
 }
 
 std::string TRulerBox::LabelText(double v) const {
-    char buf[64];
-    if (FHexLabels) {
-        const long long n = static_cast<long long>(std::trunc(v));
-        std::snprintf(buf, sizeof buf, "%s%llX", n < 0 ? "-" : "", static_cast<unsigned long long>(n < 0 ? -n : n));
-    } else {
-        std::snprintf(buf, sizeof buf, "%.15g", v);
-    }
-    return buf;
+    if (!FHexLabels) return Fmt("%.15g", v);
+    const long long n = static_cast<long long>(std::trunc(v));
+    return (n < 0 ? "-" : "") + IntToHex(static_cast<uint64_t>(n < 0 ? -n : n), 1);
 }
 
 // --- drawing
@@ -171,10 +164,10 @@ void TRulerBox::UpdateRuler() {
         const QFontMetrics fm(font());
         for (int k = 0; k < int(steps); ++k) {
             const double v = start + k * freq;
-            const int at = RoundInt((v - FViewPos) * FDotPerUnit);
+            const int at = int(Round((v - FViewPos) * FDotPerUnit));
             p.drawLine(Place(at, edge), Place(at, edge + dir * size));
             if (!label) continue;
-            const QString text = QString::fromStdString(LabelText(v));
+            const QString text = ToQString(LabelText(v));
             const int tip = edge + dir * (size + 1);
             if (FRulerDir == rdHorizontal) {
                 const int y = FGripsDir == gdUp ? tip - fm.descent() : tip + fm.ascent();

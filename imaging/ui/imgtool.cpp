@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -240,6 +239,14 @@ int TImageToolForm::Quality() const {
     return std::clamp<int>(StrToInt(FromQString(ui->QualityCombo->currentText()).c_str()), 1, 100);
 }
 
+TJPEGImage TImageToolForm::CompressedJPEG() {
+    TJPEGImage jpg;
+    jpg.CompressionQuality = Quality();
+    jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
+    jpg.Assign(PictureBitmap());
+    return jpg;
+}
+
 void TImageToolForm::LoadFromFile(const std::string& fileName) {
     const std::string ext = UpperExtension(fileName);
     TBitmap picture;
@@ -282,7 +289,7 @@ void TImageToolForm::LoadFromFile(const std::string& fileName) {
     }
     SetPicture(std::move(picture));
     FFileName = fileName;
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    setWindowTitle(PathToQ(fileName));
 }
 
 void TImageToolForm::SaveToFile(const std::string& fileName) {
@@ -290,11 +297,7 @@ void TImageToolForm::SaveToFile(const std::string& fileName) {
     const TBitmap& bmp = PictureBitmap();
     const std::string ext = UpperExtension(fileName);
     if (ext == ".JPEG" || ext == ".JPG") {
-        TJPEGImage jpg;
-        jpg.CompressionQuality = Quality();
-        jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
-        jpg.Assign(bmp);
-        jpg.SaveToFile(fileName);
+        CompressedJPEG().SaveToFile(fileName);
     } else if (ext == ".GIF") {
         giflist::TGIFImage gif;
         gif.Assign(bmp);
@@ -313,7 +316,7 @@ void TImageToolForm::SaveToFile(const std::string& fileName) {
         throw Exception("Cannot save \"" + fileName + "\": pictures are saved as GIF, JPEG, PNG or BMP files");
     }
     FFileName = fileName;
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    setWindowTitle(PathToQ(fileName));
 }
 
 // ---- commands
@@ -501,12 +504,8 @@ void TImageToolForm::GifPreviewButtonClick() {
 
 void TImageToolForm::JPEGPreViewButtonClick() {
     if (!HasBitmap()) return;
-    TJPEGImage jpg;
-    jpg.CompressionQuality = Quality();
-    jpg.ProgressiveEncoding = ui->ProgressiveCheck->isChecked();
-    jpg.Assign(PictureBitmap());
     TMemoryStream stream;
-    jpg.SaveToStream(stream);
+    CompressedJPEG().SaveToStream(stream);
     stream.SetPosition(0);
     TJPEGImage compressed;
     compressed.LoadFromStream(stream);

@@ -25,6 +25,7 @@ class ImageToolForm;
 class QAction;
 class QMenuBar;
 class QPrinter;
+class TJPEGImage;
 class TImxView;
 
 // The effects window of the processing component: shown modally on the component's bitmap and
@@ -96,6 +97,8 @@ private:
     void ReZoom();
     void SetPicture(TBitmap bitmap);
     int Quality() const;
+    // The picture compressed as the JPEG boxes say (quality, progressive).
+    TJPEGImage CompressedJPEG();
 
     std::unique_ptr<Ui::ImageToolForm> ui;
     QMenuBar* FMenuBar = nullptr;
