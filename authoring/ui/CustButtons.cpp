@@ -40,8 +40,7 @@ TCustomButtonRecord TCustButton::Record() const { return TCustomButtonRecord{Cap
 
 bool TCustButton::Edit() {
     TCustomButtonEditor dlg(this, window());
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     dlg.Apply();
     return true;
 }

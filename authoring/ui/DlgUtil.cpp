@@ -9,6 +9,7 @@
 #include "engine/pickers/StuffWidgets.h"
 #include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
+#include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 
 void OpenHelpTopic(const std::string& topic) {
@@ -57,4 +58,9 @@ bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<
 
 void CenterOverMainWindow(QWidget* dialog) {
     if (QWidget* main = DialogParent()) CenterDialogOver(dialog, main);
+}
+
+bool RunCentered(QDialog& dialog) {
+    CenterOverMainWindow(&dialog);
+    return ShowModal(dialog) == mrOk;
 }

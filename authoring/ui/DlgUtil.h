@@ -32,3 +32,5 @@ bool BrowseForFile(const std::string& title, const std::string& filter, const st
 bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<bool()>& save);
 // Centres the dialog over the main window when the settings ask for it.
 void CenterOverMainWindow(QWidget* dialog);
+// Centres the dialog as above and shows it modally; true when it closed with OK.
+bool RunCentered(QDialog& dialog);
