@@ -12,6 +12,9 @@
 #include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 
+const char* const kPictureFileFilter =
+    "Pictures (*.gif *.jpg *.jpeg *.png *.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*";
+
 void OpenHelpTopic(const std::string& topic) {
     if (TMainServices* s = MainServices(); s && s->Provides(TMainService::Help)) s->ShowHelpTopic(topic);
 }

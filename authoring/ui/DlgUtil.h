@@ -22,6 +22,8 @@ std::string FieldText(const QComboBox* combo);
 void SetFieldText(QLineEdit* edit, const std::string& text);
 void SetFieldText(QComboBox* combo, const std::string& text);
 
+// The filter of the designers' picture choosers: GIF, JPEG, PNG and BMP pictures, or all files.
+extern const char* const kPictureFileFilter;
 // An open dialog with the filter; true and the chosen file's full name (as the system gives it,
 // letter case kept) on OK. initialDir may be empty.
 bool BrowseForFile(const std::string& title, const std::string& filter, const std::string& initialDir,

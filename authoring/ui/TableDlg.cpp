@@ -369,8 +369,7 @@ void TTableDlg::ImageButtonClick() {
         return;
     }
     std::string file;
-    if (!BrowseForFile("Insert Image", "Pictures (*.gif *.jpg *.jpeg *.png *.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*",
-                       "", file))
+    if (!BrowseForFile("Insert Image", kPictureFileFilter, "", file))
         return;
     // An edited IMG tag keeps its other attributes; SRC takes the chosen file.
     std::string tag = "<IMG SRC=\"" + EncodeAttrValue(file) + "\"";
