@@ -18,6 +18,7 @@ struct TCustomButtonRecord {
     std::string Caption;   // at most 255 characters are written
     std::string StartTag;  // the opening text
     std::string EndTag;    // the closing text; empty when the button only inserts
+    bool operator==(const TCustomButtonRecord&) const = default;
 };
 
 // The most records a load makes buttons of.

@@ -16,12 +16,6 @@ std::string OptNumber(const char* name, int value) {
     return value > 0 ? Opt(name, std::to_string(value)) : std::string();
 }
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // The lines of a text that ends them with CR LF or LF.
 std::vector<std::string> SplitLines(const std::string& text) {
     TStringList lines;

@@ -20,8 +20,6 @@ std::string OptionValue(const TConfigSection* options, const char* name, const s
     const TConfigValue* v = options ? options->Find(name) : nullptr;
     return v ? Trim(v->Data) : def;
 }
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
 
 TProjectData ParseProjectFile(const std::string& text) {
@@ -29,7 +27,7 @@ TProjectData ParseProjectFile(const std::string& text) {
     TStringList lines;
     lines.SetText(text);
     for (const std::string& line : lines.ToVector())
-        if (StartsWith(line, "File=")) data.Files.push_back(line.substr(5));
+        if (line.starts_with("File=")) data.Files.push_back(line.substr(5));
     TConfigData ini;
     std::string error;
     ini.Parse(text, false, error);  // a damaged line ends the options; what came before counts

@@ -32,7 +32,7 @@ std::vector<std::string> RemoteFolders(const std::string& remoteName) {
 }
 
 std::string ProjectLogLine(const std::string& line) {
-    if (line.rfind("> PASS", 0) == 0) return "> PASS ******";
+    if (line.starts_with("> PASS")) return "> PASS ******";
     if (!line.empty() && line[0] == '!') return "<" + line.substr(1);
     return line;
 }

@@ -141,7 +141,7 @@ std::string PreviewBuffer(const std::vector<std::string>& lines, int caretLine, 
 std::string PreviewPicturePath(const std::string& src) {
     if (src.size() > 5 && AnsiSameText(std::string_view(src).substr(0, 5), "file:")) {
         const QUrl url(ToQString(src));
-        if (url.isLocalFile()) return FromQString(url.toLocalFile());
+        if (url.isLocalFile()) return PathFromQ(url.toLocalFile());
     }
     return src;
 }

@@ -21,8 +21,8 @@ extern const char* const kCaretMarker;
 // (both from 1) of the caret's line, or at the line's end when the caret stands past it.
 std::string PreviewBuffer(const std::vector<std::string>& lines, int caretLine, int caretCol);
 
-// A picture source of the preview as a local path: a file URL is converted, anything else is
-// taken as it is; letter case kept.
+// A picture source of the preview as a local path: a file URL is converted (to the system's
+// bytes for the name, as every path), anything else is taken as it is; letter case kept.
 std::string PreviewPicturePath(const std::string& src);
 
 // One attribute of a tag: its name upper-cased, its text as written (name, "=" and value) and its

@@ -198,8 +198,7 @@ bool EditDocumentProperties(QWidget* owner, bool frameset, const std::string& do
                             const std::string& bodyTag, TDocPropsResult& result) {
     TTBackgroundBox box(owner);
     box.Setup(frameset, docType, head, bodyTag);
-    CenterOverMainWindow(&box);
-    if (ShowModal(box) != mrOk) return false;
+    if (!RunCentered(box)) return false;
     const TDocProps p = box.Props();
     result = TDocPropsResult{box.DocType(), p.Title, p.StyleSheet,        p.Keywords,
                              p.Description, p.Author, p.Owner, BuildBGSoundTag(p),

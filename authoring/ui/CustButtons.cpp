@@ -1,7 +1,6 @@
 #include "CustButtons.h"
 
 #include <QListWidget>
-#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -40,8 +39,7 @@ TCustomButtonRecord TCustButton::Record() const { return TCustomButtonRecord{Cap
 
 bool TCustButton::Edit() {
     TCustomButtonEditor dlg(this, window());
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     dlg.Apply();
     return true;
 }
@@ -117,12 +115,7 @@ bool TCustomButtonBar::SaveButtons() {
 
 bool TCustomButtonBar::SaveButtonsConfirmed() {
     if (!FLoadProblem.empty()) {
-        const std::vector<TCustomButtonRecord> records = Records();
-        const bool same = records.size() == FLoaded.size() &&
-                          std::equal(records.begin(), records.end(), FLoaded.begin(), [](const auto& a, const auto& b) {
-                              return a.Caption == b.Caption && a.StartTag == b.StartTag && a.EndTag == b.EndTag;
-                          });
-        if (same) return false;
+        if (Records() == FLoaded) return false;
         if (MessageDlg("The custom buttons file " + Path() + " was not read in full (" + FLoadProblem +
                            "). Saving replaces it with the buttons on the bar, and the rest of it is lost. "
                            "Replace the file?",

@@ -9,7 +9,11 @@
 #include "engine/pickers/StuffWidgets.h"
 #include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
+#include "platform/ShowModal.h"
 #include "platform/Win1252.h"
+
+const char* const kPictureFileFilter =
+    "Pictures (*.gif *.jpg *.jpeg *.png *.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*";
 
 void OpenHelpTopic(const std::string& topic) {
     if (TMainServices* s = MainServices(); s && s->Provides(TMainService::Help)) s->ShowHelpTopic(topic);
@@ -57,4 +61,9 @@ bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<
 
 void CenterOverMainWindow(QWidget* dialog) {
     if (QWidget* main = DialogParent()) CenterDialogOver(dialog, main);
+}
+
+bool RunCentered(QDialog& dialog) {
+    CenterOverMainWindow(&dialog);
+    return ShowModal(dialog) == mrOk;
 }

@@ -22,6 +22,8 @@ std::string FieldText(const QComboBox* combo);
 void SetFieldText(QLineEdit* edit, const std::string& text);
 void SetFieldText(QComboBox* combo, const std::string& text);
 
+// The filter of the designers' picture choosers: GIF, JPEG, PNG and BMP pictures, or all files.
+extern const char* const kPictureFileFilter;
 // An open dialog with the filter; true and the chosen file's full name (as the system gives it,
 // letter case kept) on OK. initialDir may be empty.
 bool BrowseForFile(const std::string& title, const std::string& filter, const std::string& initialDir,
@@ -32,3 +34,5 @@ bool BrowseForFile(const std::string& title, const std::string& filter, const st
 bool MayCloseAfterSaveQuestion(const std::string& question, const std::function<bool()>& save);
 // Centres the dialog over the main window when the settings ask for it.
 void CenterOverMainWindow(QWidget* dialog);
+// Centres the dialog as above and shows it modally; true when it closed with OK.
+bool RunCentered(QDialog& dialog);

@@ -259,8 +259,7 @@ void TFormDesigner::ToolClick(TFDKind kind) {
 
 bool TFormDesigner::ImageButtonClick() {
     std::string file;
-    if (!BrowseForFile("Open Picture", "Pictures (*.gif *.jpg *.jpeg *.png *.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*",
-                       "", file))
+    if (!BrowseForFile("Open Picture", kPictureFileFilter, "", file))
         return false;
     FPictureFile = file;
     ui->ImageButton->setChecked(true);

@@ -6,7 +6,6 @@
 #include "engine/Setup.h"
 #include "engine/Stuff.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_InsertURLBox.h"
@@ -84,8 +83,7 @@ bool EditLink(QWidget* owner, const std::string& tag, std::string& startTag) {
         box.SetURL(ReadAttr(tag, "HREF"));
         box.SetTarget(ReadAttr(tag, "TARGET"));
     }
-    CenterOverMainWindow(&box);
-    if (ShowModal(box) != mrOk) return false;
+    if (!RunCentered(box)) return false;
     startTag = "<A HREF=\"" + EncodeAttrValue(box.URL()) + "\"" + BuildStartTag("", {{"TARGET", box.Target()}}).substr(1);
     return true;
 }

@@ -127,8 +127,7 @@ void TMFSRResultsDlg::Button2Click() {
 
 bool AskMultiFileReplace(QWidget* owner, TMFSRChoice& choice) {
     TMFSRDlg dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     choice = dlg.Choice();
     return true;
 }

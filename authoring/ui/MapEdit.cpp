@@ -239,8 +239,7 @@ void TMapEditor::OKBtnClick() {
 }
 
 bool TMapEditor::Execute(std::vector<std::string>& lines) {
-    CenterOverMainWindow(this);
-    if (ShowModal(*this) != mrOk) return false;
+    if (!RunCentered(*this)) return false;
     lines = FLines;
     return true;
 }

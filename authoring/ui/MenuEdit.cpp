@@ -16,7 +16,6 @@
 #include "engine/editor/htmledit.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_MenuEditor.h"
@@ -232,6 +231,5 @@ bool EditCustomMenuItems(QWidget* owner) {
     sources.Document = ActiveDocumentWindow();
     sources.CustomBar = owner ? owner->findChild<TCustomButtonBar*>() : nullptr;
     TMenuEditor dlg(sources, owner);
-    CenterOverMainWindow(&dlg);
-    return ShowModal(dlg) == mrOk;
+    return RunCentered(dlg);
 }

@@ -4,7 +4,6 @@
 #include "authoring/History.h"
 #include "engine/Setup.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_OpenURL.h"
@@ -39,8 +38,7 @@ void TOpenURL::OKBtnClick() {
 
 bool AskOpenURL(QWidget* owner, std::string& url) {
     TOpenURL dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk || dlg.URL().empty()) return false;
+    if (!RunCentered(dlg) || dlg.URL().empty()) return false;
     url = dlg.URL();
     return true;
 }

@@ -10,7 +10,6 @@
 #include "net/FtpCli.h"
 #include "net/FtpSites.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 #include "ui_ProjectFTP.h"
 #include "ui_ProjectUploadDlg.h"
@@ -45,8 +44,7 @@ std::vector<TUploadItem> TProjectUploadDlg::Items() const {
 
 bool ConfirmProjectUpload(QWidget* owner, const std::string& host, std::vector<TUploadItem>& items) {
     TProjectUploadDlg dlg(owner, host, items);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     items = dlg.Items();
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include "DlgUtil.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "ui_RTFImportDlg.h"
 
 TRTFImportDlg::TRTFImportDlg(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::RTFImportDlg>()) {
@@ -43,8 +42,7 @@ TRTFImportChoice TRTFImportDlg::Choice() const {
 
 bool AskRTFImport(QWidget* owner, TRTFImportChoice& choice) {
     TRTFImportDlg dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     choice = dlg.Choice();
     return !choice.Files.empty();
 }

@@ -47,11 +47,6 @@ TParaPos PosAt(const std::vector<size_t>& starts, size_t offset) {
     return TParaPos{static_cast<int32_t>(para), static_cast<int32_t>(offset - starts[para - 1] + 1)};
 }
 
-bool RunDialog(QDialog& d) {
-    CenterOverMainWindow(&d);
-    return ShowModal(d) == mrOk;
-}
-
 }  // namespace
 
 // --- THTMLTable ----------------------------------------------------------------------------
@@ -215,7 +210,7 @@ bool TTableDlg::FormShow() {
         return true;
     }
     TTableSize d(this);
-    if (!RunDialog(d)) {
+    if (!RunCentered(d)) {
         DrawTable();
         return false;
     }
@@ -280,7 +275,7 @@ void TTableDlg::HeadingClick(int level) {
 
 void TTableDlg::TableButtonClick() {
     TTableSize d(this);
-    if (!RunDialog(d)) return;
+    if (!RunCentered(d)) return;
     ui->editor->InsertString("\n");
     MoveCaretTo(CaretOffset() + 1);
     FIndent += "     ";
@@ -305,7 +300,7 @@ void TTableDlg::DocPropButtonClick() {
     d.ui->BorderWidthEdit->setEnabled(p.Border);
     SetFieldText(d.ui->BorderWidthEdit, p.BorderWidth);
     SetFieldText(d.ui->WidthEdit, p.Width);
-    if (RunDialog(d)) {
+    if (RunCentered(d)) {
         TTableFields n;
         n.Caption = FieldText(d.ui->TableCaptionEdit);
         n.CaptionAlign = FieldText(d.ui->CaptionAlignCombo);
@@ -347,7 +342,7 @@ void TTableDlg::EditCellOrRow(bool row) {
     SetFieldText(d.ui->HeightEdit, p.Height);
     SetFieldText(d.ui->SpanCombo, p.ColSpan);
     d.SetColorText(p.BgColor);
-    if (!RunDialog(d)) return;
+    if (!RunCentered(d)) return;
     const TCellProps n{FieldText(d.ui->WidthEdit), FieldText(d.ui->HeightEdit), FieldText(d.ui->SpanCombo),
                        FieldText(d.ui->ColorEdit)};
     if (row) ApplyRowProps(text, pos, n);
@@ -374,8 +369,7 @@ void TTableDlg::ImageButtonClick() {
         return;
     }
     std::string file;
-    if (!BrowseForFile("Insert Image", "Pictures (*.gif *.jpg *.jpeg *.png *.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*",
-                       "", file))
+    if (!BrowseForFile("Insert Image", kPictureFileFilter, "", file))
         return;
     // An edited IMG tag keeps its other attributes; SRC takes the chosen file.
     std::string tag = "<IMG SRC=\"" + EncodeAttrValue(file) + "\"";

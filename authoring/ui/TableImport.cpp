@@ -11,7 +11,6 @@
 #include "engine/parsutil.h"
 #include "engine/pickers/tagmenu.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_TableImportDlg.h"
@@ -101,8 +100,7 @@ TTableImportChoice TTableImportDlg::Choice() const {
 
 bool AskTableImport(QWidget* owner, TTableImportChoice& choice) {
     TTableImportDlg dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     choice = dlg.Choice();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "engine/Stuff.h"
 #include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_AppletDlg.h"
@@ -86,11 +85,6 @@ bool PickColorText(const std::string& current, std::string& text) {
     return Setup::PickColor(c, text) && !text.empty();
 }
 
-bool Run(QDialog& dlg) {
-    CenterOverMainWindow(&dlg);
-    return ShowModal(dlg) == mrOk;
-}
-
 const char* const kCRLF = "\r\n";
 
 // The common road of a dialog whose fields are attributes of one element: the fields of an edited
@@ -102,7 +96,7 @@ bool EditFieldTag(QWidget* owner, const char* element, const std::string& tag, T
     TDialog d(owner);
     const bool editing = IsTagOf(tag, element);
     if (editing) FillFields(tag, fields(d));
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     out = TTagDialogResult{BuildStartTag(element, FieldAttrs(fields(d))), editing ? "" : endTag};
     return true;
 }
@@ -401,7 +395,7 @@ bool EditParagraphTag(QWidget* owner, const std::string& element, const std::str
             d.ui->EndCheck->setVisible(false);
         }
     }
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     out = TTagDialogResult{BuildStartTag(element, FieldAttrs(fields())),
                            d.ui->EndCheck->isChecked() ? "</" + element + ">" : ""};
     return true;
@@ -424,7 +418,7 @@ bool EditFontTag(QWidget* owner, const std::string& element, const std::string& 
         d.SetColorText(ReadAttr(tag, "COLOR"));
         d.SelectFaces(ReadAttr(tag, "FACE"));
     }
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     int size = 0;
     const bool hasSize = d.Size(size);
     out.Text = BuildStartTag(element, {{"SIZE", hasSize ? FontSizeValue(size, d.ui->AbsoluteCheck->isChecked()) : ""},
@@ -463,7 +457,7 @@ bool EditMarqueeTag(QWidget* owner, const std::string& tag, TTagDialogResult& ou
                      HasAttr(tag, "BEHAVIOR") ? ReadAttr(tag, "BEHAVIOR") : ReadAttr(tag, "BEHAVIOUR"));
         d.SetColorText(ReadAttr(tag, "BGCOLOR"));
     }
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     out = TTagDialogResult{d.BuildTag(), editing ? "" : "</MARQUEE>"};
     return true;
 }
@@ -504,7 +498,7 @@ bool EditVideoTag(QWidget* owner, const std::string& tag, TTagDialogResult& out)
             SetFieldText(d.ui->LoopDelayEdit, ReadAttr(tag, "LOOPDELAY"));
         }
     }
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     const bool infinite = d.ui->InfiniteCheckBox->isChecked();
     out.Text = BuildStartTag("IMG", {{"DYNSRC", FieldText(d.ui->VideoEdit)},
                                      {"START", FieldText(d.ui->StartCombo)},
@@ -524,7 +518,7 @@ bool EditAppletTag(QWidget* owner, const std::string& tag, TTagDialogResult& out
                                              {"VSPACE", d.ui->VSpaceEdit}, {"HSPACE", d.ui->HSpaceEdit}};
     };
     if (IsTagOf(tag, "APPLET")) FillFields(tag, fields());
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     std::string s = BuildStartTag("APPLET", FieldAttrs(fields())) + kCRLF;
     QTableWidget* grid = d.ui->ParamsGrid;
     auto cell = [grid](int r, int c) {
@@ -552,7 +546,7 @@ bool EditInputTag(QWidget* owner, const std::string& tag, TTagDialogResult& out)
         FillFields(tag, fields());
         FillFields(tag, {{"TYPE", d.ui->TypeCombo}, {"NAME", d.ui->NameEdit}});
     }
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     out.Text = "<INPUT TYPE=\"" + EncodeAttrValue(FieldText(d.ui->TypeCombo)) + "\" NAME=\"" +
                EncodeAttrValue(FieldText(d.ui->NameEdit)) + "\"" +
                BuildStartTag("", FieldAttrs(fields())).substr(1);
@@ -563,7 +557,7 @@ bool EditInputTag(QWidget* owner, const std::string& tag, TTagDialogResult& out)
 bool EditTextAreaTag(QWidget* owner, const std::string& tag, TTagDialogResult& out) {
     TTextAreaDlg d(owner);
     if (IsTagOf(tag, "TEXTAREA")) FillFields(tag, {{"ROWS", d.ui->RowsEdit}, {"COLS", d.ui->ColsEdit}});
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     out.Text = "<TEXTAREA ROWS=\"" + EncodeAttrValue(FieldText(d.ui->RowsEdit)) + "\" COLS=\"" +
                EncodeAttrValue(FieldText(d.ui->ColsEdit)) + "\">" + kCRLF;
     out.EndText = std::string(kCRLF) + "</TEXTAREA>";
@@ -572,7 +566,7 @@ bool EditTextAreaTag(QWidget* owner, const std::string& tag, TTagDialogResult& o
 
 bool EditSelectBlock(QWidget* owner, TTagDialogResult& out) {
     TSelect d(owner);
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     std::string s = std::string("<SELECT>") + kCRLF;
     for (int r = 0; r < d.ui->StringGrid1->rowCount(); ++r) {
         const QTableWidgetItem* item = d.ui->StringGrid1->item(r, 0);
@@ -587,7 +581,7 @@ bool EditScriptTag(QWidget* owner, const std::string& tag, TTagDialogResult& out
     TScriptBox d(owner);
     const bool editing = IsTagOf(tag, "SCRIPT");
     if (editing) SetFieldText(d.ui->ComboBox1, ReadAttr(tag, "LANGUAGE"));
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     const std::string language = FieldText(d.ui->ComboBox1);
     if (language.empty()) return false;
     const std::string start = "<SCRIPT LANGUAGE=\"" + EncodeAttrValue(language) + "\">";
@@ -604,7 +598,7 @@ bool EditScriptTag(QWidget* owner, const std::string& tag, TTagDialogResult& out
 
 bool AskIntelliTag(QWidget* owner, TIntelliTagOptions& options) {
     TIntelliTagDlg d(owner);
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     const auto& ui = *d.ui;
     options.Match = ui.Containing->isChecked()    ? TIntelliTagOptions::Containing
                     : ui.EndingWith->isChecked() ? TIntelliTagOptions::EndingWith
@@ -627,7 +621,7 @@ bool InputQueryCombo(const std::string& caption, const std::string& prompt, cons
     d.ui->ComboBox1Label->setText(ToQString(prompt));
     for (const std::string& item : items) d.ui->ComboBox1->addItem(ToQString(item));
     SetFieldText(d.ui->ComboBox1, value);
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     value = FieldText(d.ui->ComboBox1);
     return true;
 }
@@ -635,7 +629,7 @@ bool InputQueryCombo(const std::string& caption, const std::string& prompt, cons
 bool ChooseStyleSheetElement(QWidget* owner, const std::vector<std::string>& selectors, TTagDialogResult& out) {
     TCSSElementDlg d(owner);
     d.SetSelectors(selectors);
-    if (!Run(d)) return false;
+    if (!RunCentered(d)) return false;
     const std::string start = FieldText(d.ui->Edit1), element = TagElement(start);
     if (element.empty()) return false;
     out = TTagDialogResult{start, "</" + element + ">"};
@@ -646,7 +640,7 @@ bool AskInsertStyleSheet(QWidget* owner, const std::vector<std::string>& editorL
                          std::vector<std::string>& lines, bool& inHead) {
     TInsertStyleSheetDlg d(owner);
     d.SetEditorLines(editorLines);
-    if (!Run(d) || !d.StyleLines(lines)) return false;
+    if (!RunCentered(d) || !d.StyleLines(lines)) return false;
     inHead = d.ui->HeadCheck->isChecked();
     return true;
 }

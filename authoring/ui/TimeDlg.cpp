@@ -4,7 +4,6 @@
 
 #include "DlgUtil.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 #include "ui_TimeDialog.h"
 
@@ -36,8 +35,7 @@ std::string TTimeDialog::SelectedLine() const {
 
 bool ChooseDateTime(QWidget* owner, std::string& line) {
     TTimeDialog dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk || dlg.SelectedLine().empty()) return false;
+    if (!RunCentered(dlg) || dlg.SelectedLine().empty()) return false;
     line = dlg.SelectedLine();
     return true;
 }

@@ -8,7 +8,6 @@
 #include "platform/Align.h"
 #include "platform/Cursors.h"
 #include "platform/Dialogs.h"
-#include "platform/ShowModal.h"
 #include "platform/Win1252.h"
 #include "ui_FrameDesigner.h"
 
@@ -280,8 +279,7 @@ bool TFrameDesigner::eventFilter(QObject* o, QEvent* e) {
 
 bool DesignFrameset(QWidget* owner, std::vector<std::string>& lines) {
     TFrameDesigner dlg(owner);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     lines = dlg.Lines();
     return true;
 }

@@ -20,7 +20,6 @@
 #include "engine/Stuff.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
-#include "platform/ShowModal.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "ui_PMWin.h"
@@ -102,8 +101,7 @@ TProjectOptions TProjectOptionsDlg::Options() const {
 bool EditProjectOptions(QWidget* owner, TProjectOptions& options) {
     TProjectOptionsDlg dlg(owner);
     dlg.SetOptions(options);
-    CenterOverMainWindow(&dlg);
-    if (ShowModal(dlg) != mrOk) return false;
+    if (!RunCentered(dlg)) return false;
     options = dlg.Options();
     return true;
 }

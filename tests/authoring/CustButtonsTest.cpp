@@ -5,30 +5,13 @@
 #include <memory>
 
 #include "DialogDriver.h"
+#include "RecordingServices.h"
 #include "authoring/ui/CustButtons.h"
-#include "engine/MainServices.h"
 #include "platform/SysUtils.h"
 #include "ui_CustomButtonEditor.h"
 #include "ui_CustomButtonRemoveDlg.h"
 
 namespace {
-
-// Records what the buttons insert into the active document.
-struct TInsertServices : TMainServices {
-    std::vector<std::string> Inserted;
-    TInsertServices() { SetMainServices(this); }
-    ~TInsertServices() override { SetMainServices(nullptr); }
-    bool Provides(TMainService s) const override { return s == TMainService::Insert; }
-    TSetupManager* SetupManager() override { return nullptr; }
-    TVeHtmlEditor* ActiveEditor() override { return nullptr; }
-    void InsertAtCaret(const std::string& t) override { Inserted.push_back("at:" + t); }
-    void InsertTagPair(const std::string& a, const std::string& b) override { Inserted.push_back("pair:" + a + "|" + b); }
-    void OpenDocument(const std::string&, bool) override {}
-    void OpenInBrowser(const std::string&) override {}
-    void ShowHelpTopic(const std::string&) override {}
-    void GotoEditorPosition(TVeHtmlEditor*, int, int) override {}
-    void ShowFileAndFind(const std::string&, const std::string&) override {}
-};
 
 struct BarFixture : ::testing::Test {
     TTempDir dir;
@@ -65,7 +48,8 @@ TEST_F(BarFixture, LoadStacksNamesAndClicks) {
         EXPECT_EQ(b[i]->Tag, i + 1);
         EXPECT_EQ(b[i]->geometry(), QRect(2, 23 * i, 96, 21));
     }
-    TInsertServices services;
+    TRecordingServices services;
+    services.Provided = {TMainService::Insert};
     for (TCustButton* button : b) button->Click();
     EXPECT_EQ(services.Inserted,
               (std::vector<std::string>{"pair:<B>|</B>", "at:<HR>\n<P>", "pair:|</DIV>"}));

@@ -14,15 +14,12 @@
 
 namespace {
 
-// Records the documents the wizard opens.
+// Records the documents the wizard opens, each opened as the file it is.
 struct TOpeningServices : TRecordingServices {
-    std::vector<std::string> Opened;
-    bool Provides(TMainService s) const override {
-        return s == TMainService::OpenDocument || TRecordingServices::Provides(s);
-    }
+    TOpeningServices() { Provided.insert(TMainService::OpenDocument); }
     void OpenDocument(const std::string& file, bool asNew) override {
         EXPECT_FALSE(asNew);
-        Opened.push_back(file);
+        TRecordingServices::OpenDocument(file, asNew);
     }
 };
 

@@ -76,6 +76,9 @@ TEST(TableText, ThePreviewJoinsLinesAndMarksTheCaret) {
 TEST(TableText, PreviewPicturesKeepTheirCaseAndFileURLsBecomePaths) {
     EXPECT_EQ(PreviewPicturePath("file:///home/Ann/My%20Pics/Logo.GIF"), "/home/Ann/My Pics/Logo.GIF");
     EXPECT_EQ(PreviewPicturePath("FILE:///srv/A.png"), "/srv/A.png");
+    // A name beyond ASCII is the file's name on disk, not the page's 8-bit text of it.
+    EXPECT_EQ(PreviewPicturePath("file:///srv/caf%C3%A9.gif"), "/srv/caf\xC3\xA9.gif");
+    EXPECT_EQ(PreviewPicturePath("file:///srv/caf\xE9.gif"), "/srv/caf\xC3\xA9.gif");
     EXPECT_EQ(PreviewPicturePath("/srv/Pics/B.Png"), "/srv/Pics/B.Png");
     EXPECT_EQ(PreviewPicturePath("pics/C.gif"), "pics/C.gif");
 }
