@@ -111,10 +111,6 @@ private:
     std::function<void()> FShown;
 };
 
-std::string FolderFile(const std::string& folder, const std::string& name) {
-    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
-}
-
 // The file name an item stands for (kept as the system's bytes beside the caption).
 std::string ItemFileName(const QTreeWidgetItem* item) { return item->data(fcName, Qt::UserRole).toByteArray().toStdString(); }
 
@@ -196,7 +192,7 @@ void TMainForm::CreateFilePanel() {
         const std::string name = ItemFileName(item);
         if (folder.empty() || name.empty()) return nullptr;
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(PathToQ(FolderFile(folder, name)))});
+        data->setUrls({QUrl::fromLocalFile(PathToQ(IncludeTrailingPathDelimiter(folder) + name))});
         data->setData(Q(kFileListMimeType), QByteArray::fromStdString(folder + "\n" + name));
         return data;
     };
@@ -313,7 +309,7 @@ std::string TMainForm::SelectedListFile() const {
     QTreeWidgetItem* item = selected.isEmpty() ? FListView1->currentItem() : selected.first();
     const std::string folder = FShellTree1->Path();
     if (!item || folder.empty()) return std::string();
-    return FolderFile(folder, ItemFileName(item));
+    return IncludeTrailingPathDelimiter(folder) + ItemFileName(item);
 }
 
 // --- the popup's commands ------------------------------------------------------------------------
