@@ -13,7 +13,6 @@
 #include "authoring/krvcss.h"
 #include "authoring/ui/InsertURL.h"
 #include "authoring/ui/TagDlgs.h"
-#include "engine/Setup.h"
 #include "engine/parsutil.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -354,11 +353,8 @@ void TMDIChild::MapEditor1Click() {
         }
         if (!found)
             MessageDlg("Error: can not find an image tag with USEMAP=\"#" + areas.Name + "\"", mtError, mbOK);
-        else if (!src.empty()) {
-            const std::string folder = AnsiSameText(FileName(), "Untitled") ? Setup::GetWorkingDir()
-                                                                            : ExtractFilePath(Caption());
-            request.PictureFile = PicturePathOfSrc(src, folder);
-        }
+        else if (!src.empty())
+            request.PictureFile = PictureFileOfSrc(src);
     }
     std::vector<std::string> lines;
     if (!tools.EditImageMap(this, request, lines)) return;
