@@ -9,6 +9,7 @@
 #include "Childwin.h"
 #include "DocumentHost.h"
 #include "TagText.h"
+#include "authoring/TableText.h"
 #include "authoring/TagBuild.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/InsertURL.h"
@@ -39,10 +40,7 @@ const std::vector<std::string> kBodyAttrs{"BACKGROUND", "BGPROPERTIES", "BGCOLOR
 const char* const kCRLF = "\r\n";
 
 // Where a tag or element lies in a text: [Start, End).
-struct TSpan {
-    size_t Start = std::string::npos, End = std::string::npos;
-    bool Found() const { return Start != std::string::npos; }
-};
+using TSpan = TTextSpan;
 
 // The first start tag of Element (upper case) in the text for which Wanted holds, from the start;
 // with Through, up to the end of the element's end tag.
