@@ -404,6 +404,9 @@ private:
     QAction* FindOwnCommand(const std::string& Name) const;
     void RunCustomItem(const std::string& Name);
     void EditTagUnderCaret(bool& Default);
+    // The local file a picture name of this page stands for (PicturePathOfSrc): relative names
+    // against the document's folder, or the working folder for an untitled document.
+    std::string PictureFileOfSrc(const std::string& Src) const;
     // Runs the writer; shows the error and returns false when it fails.
     bool TryWrite(const std::string& name, uint8_t mode);
     // Save As through the dialog titled Title, then the writer of Mode (lemDos or lemUnix).

@@ -9,11 +9,11 @@
 #include "Childwin.h"
 #include "DocumentHost.h"
 #include "TagText.h"
+#include "authoring/TableText.h"
 #include "authoring/TagBuild.h"
 #include "authoring/krvcss.h"
 #include "authoring/ui/InsertURL.h"
 #include "authoring/ui/TagDlgs.h"
-#include "engine/Setup.h"
 #include "engine/parsutil.h"
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
@@ -40,10 +40,7 @@ const std::vector<std::string> kBodyAttrs{"BACKGROUND", "BGPROPERTIES", "BGCOLOR
 const char* const kCRLF = "\r\n";
 
 // Where a tag or element lies in a text: [Start, End).
-struct TSpan {
-    size_t Start = std::string::npos, End = std::string::npos;
-    bool Found() const { return Start != std::string::npos; }
-};
+using TSpan = TTextSpan;
 
 // The first start tag of Element (upper case) in the text for which Wanted holds, from the start;
 // with Through, up to the end of the element's end tag.
@@ -354,11 +351,8 @@ void TMDIChild::MapEditor1Click() {
         }
         if (!found)
             MessageDlg("Error: can not find an image tag with USEMAP=\"#" + areas.Name + "\"", mtError, mbOK);
-        else if (!src.empty()) {
-            const std::string folder = AnsiSameText(FileName(), "Untitled") ? Setup::GetWorkingDir()
-                                                                            : ExtractFilePath(Caption());
-            request.PictureFile = PicturePathOfSrc(src, folder);
-        }
+        else if (!src.empty())
+            request.PictureFile = PictureFileOfSrc(src);
     }
     std::vector<std::string> lines;
     if (!tools.EditImageMap(this, request, lines)) return;

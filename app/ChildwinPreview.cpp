@@ -104,10 +104,14 @@ void TMDIChild::SetPreview(bool v) {
     if (RealTimePreview) RefreshPreview();
 }
 
-QImage TMDIChild::PageViewer1BitmapRequest(const std::string& SRC) {
+std::string TMDIChild::PictureFileOfSrc(const std::string& Src) const {
     const std::string folder = AnsiSameText(FileName(), "Untitled") ? Setup::GetWorkingDir()
                                                                      : ExtractFilePath(Caption());
-    return LoadPreviewPicture(PicturePathOfSrc(SRC, folder), this);
+    return PicturePathOfSrc(Src, folder);
+}
+
+QImage TMDIChild::PageViewer1BitmapRequest(const std::string& SRC) {
+    return LoadPreviewPicture(PictureFileOfSrc(SRC), this);
 }
 
 void TMDIChild::PageViewer1HotSpotCovered(const std::string& SRC) {

@@ -33,6 +33,13 @@ bool Tool(const TCommandState&) {
     return bool(AuthoringTools().*Entry);
 }
 
+// A command on the active document that needs an authoring tool: a document and the tool in
+// this build.
+template <auto Entry>
+bool DocumentTool(const TCommandState& s) {
+    return s.Document && bool(AuthoringTools().*Entry);
+}
+
 // --- markup commands: the bar buttons and popup items that run the document's own commands
 constexpr char kStyle11[] = "Style11";
 constexpr char kStyle21[] = "Style21";
@@ -60,24 +67,13 @@ constexpr char kMapEditor1[] = "MapEditor1";
 constexpr char kLink2[] = "Link2";
 constexpr char kFontSize1[] = "FontSize1";
 
-// A document's command that needs an authoring tool: a document and the tool in this build.
-template <auto Entry>
-bool DocumentTool(const TCommandState& s) {
-    return s.Document && bool(AuthoringTools().*Entry);
-}
-
 bool CanOpenURL(const TCommandState&) { return bool(NetServices().HttpGet) && bool(AuthoringTools().AskURL); }
-bool CanInsertDateTime(const TCommandState& s) { return s.Document && bool(AuthoringTools().ChooseDateTime); }
-// Tools > Frame Designer wants a document open, as the other designers of that menu do.
-bool CanDesignFrameset(const TCommandState& s) { return s.Document && bool(AuthoringTools().DesignFrameset); }
 
 // FTP: the window when it is in this build; Save Remote also needs a document.
 bool CanOpenFtp(const TCommandState&) { return bool(NetServices().CreateFtpWindow); }
 bool CanSaveRemote(const TCommandState& s) { return s.Document && bool(NetServices().SaveRemote); }
 
-// External programs: the syntax check needs its window, the table import its dialog and
-// converter; both work on the active document.
-bool CanCheckSyntax(const TCommandState& s) { return s.Document && bool(AuthoringTools().CreateSyntaxCheckWindow); }
+// The table import needs its dialog and its converter, and works on the active document.
 bool CanImportTable(const TCommandState& s) {
     return s.Document && bool(AuthoringTools().AskTableImport) && bool(AuthoringTools().ConvertTable);
 }
@@ -140,12 +136,13 @@ const Row kCommands[] = {
     // --- Tools (the configured external tools follow "ToolsSeparator")
     {Menu, "ToolsMenu", "&Tools", nullptr, "", nullptr, nullptr},
     {Item, "DocumentProperties1", "Document Properties", nullptr, "ToolsMenu", &TMainForm::DocumentProperties1Click, DocumentTool<&TAuthoringTools::EditDocumentProperties>},
-    {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, CanInsertDateTime},
+    {Item, "InsertCurrentDateTime1", "Insert Current Date && Time", nullptr, "ToolsMenu", &TMainForm::InsertCurrentDateTime1Click, DocumentTool<&TAuthoringTools::ChooseDateTime>},
     {Item, "ColorChooser1", "Color Chooser", nullptr, "ToolsMenu", &TMainForm::ColorChooser1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "TableDesigner1", "Table Designer", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kTableWiz1>, DocumentTool<&TAuthoringTools::DesignTable>},
     {Item, "FormDesigner1", "Form Designer", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kFormWiz1>, DocumentTool<&TAuthoringTools::DesignForm>},
-    {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", &TMainForm::FrameDesigner1Click, CanDesignFrameset},
+    // Tools > Frame Designer wants a document open, as the other designers of this menu do.
+    {Item, "FrameDesigner1", "Frame Designer", nullptr, "ToolsMenu", &TMainForm::FrameDesigner1Click, DocumentTool<&TAuthoringTools::DesignFrameset>},
     {Item, "MapEditor1", "ImageMap Editor", nullptr, "ToolsMenu", &TMainForm::ForwardToDocument<kMapEditor1>, DocumentTool<&TAuthoringTools::EditImageMap>},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "PageBuilder1", "HTML Page Builder", nullptr, "ToolsMenu", &TMainForm::PageBuilder1Click, Tool<&TAuthoringTools::ShowPageWizard>},
@@ -153,7 +150,7 @@ const Row kCommands[] = {
     {Item, "ImageTool1", "Image Tool", nullptr, "ToolsMenu", &TMainForm::ImageTool1Click, Tool<&TAuthoringTools::ShowImageTool>},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "DocumentTree1", "Document Tree", nullptr, "ToolsMenu", &TMainForm::DocumentTree1Click, nullptr},
-    {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", &TMainForm::SyntaxCheck1Click, CanCheckSyntax},
+    {Item, "SyntaxCheck1", "Syntax Check", nullptr, "ToolsMenu", &TMainForm::SyntaxCheck1Click, DocumentTool<&TAuthoringTools::CreateSyntaxCheckWindow>},
     {Item, "HTMLTidy1", "HTML Tidy", nullptr, "ToolsMenu", &TMainForm::HTMLTidy1Click, Document},
     {Separator, nullptr, nullptr, nullptr, "ToolsMenu", nullptr, nullptr},
     {Item, "Tools2", "Tools...", nullptr, "ToolsMenu", &TMainForm::Tools2Click, Tool<&TAuthoringTools::ShowToolsDlg>},

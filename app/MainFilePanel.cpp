@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
 
@@ -33,6 +32,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 #include "widgets/ExtListView.h"
+#include "widgets/ItemProp220.h"
 #include "widgets/KitSplit.h"
 #include "widgets/ShellTree.h"
 
@@ -111,10 +111,6 @@ private:
     std::function<void()> FShown;
 };
 
-std::string FolderFile(const std::string& folder, const std::string& name) {
-    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
-}
-
 // The file name an item stands for (kept as the system's bytes beside the caption).
 std::string ItemFileName(const QTreeWidgetItem* item) { return item->data(fcName, Qt::UserRole).toByteArray().toStdString(); }
 
@@ -135,16 +131,6 @@ std::string FileAttributesText(const QFileInfo& info) {
     if (info.fileName().startsWith(QLatin1Char('.'))) a += 'H';
     if (!info.isFile() && !info.isSymLink()) a += 'S';
     return a;
-}
-
-// Whether the desktop trash can take a file: the user's data folder exists or can be made, and
-// holds no "Trash" that is not a folder. (Where the library finds no trash folder it moves the
-// file into a folder "files" under the current directory instead of failing.)
-bool TrashAvailable() {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome) || !QDir().mkpath(dataHome)) return false;
-    const QFileInfo trash(QDir(dataHome).filePath(QStringLiteral("Trash")));
-    return trash.exists() ? trash.isDir() && trash.isWritable() : QFileInfo(dataHome).isWritable();
 }
 
 }  // namespace
@@ -206,7 +192,7 @@ void TMainForm::CreateFilePanel() {
         const std::string name = ItemFileName(item);
         if (folder.empty() || name.empty()) return nullptr;
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(PathToQ(FolderFile(folder, name)))});
+        data->setUrls({QUrl::fromLocalFile(PathToQ(IncludeTrailingPathDelimiter(folder) + name))});
         data->setData(Q(kFileListMimeType), QByteArray::fromStdString(folder + "\n" + name));
         return data;
     };
@@ -323,7 +309,7 @@ std::string TMainForm::SelectedListFile() const {
     QTreeWidgetItem* item = selected.isEmpty() ? FListView1->currentItem() : selected.first();
     const std::string folder = FShellTree1->Path();
     if (!item || folder.empty()) return std::string();
-    return FolderFile(folder, ItemFileName(item));
+    return IncludeTrailingPathDelimiter(folder) + ItemFileName(item);
 }
 
 // --- the popup's commands ------------------------------------------------------------------------
@@ -377,8 +363,7 @@ void TMainForm::FileListDelete1Click() {
     const std::string file = SelectedListFile();
     if (file.empty() || !FileExists(file)) return;
     // Into the trash, where the user can get the file back; where there is none, only after a yes.
-    QFile f(PathToQ(file));
-    if (!TrashAvailable() || !f.moveToTrash()) {
+    if (!MoveToTrash(PathToQ(file))) {
         if (MessageDlg("Delete " + file + "?  It cannot be moved to the trash and is deleted for good.",
                        mtConfirmation, mbYesNo) != mrYes)
             return;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,22 @@ std::function<void(TShellItemMenu&)> TShellItemMenu::OnShow;
 bool ShellOpenUrl(const QUrl& url) {
     if (ShellOpenUrlHook) return ShellOpenUrlHook(url);
     return QDesktopServices::openUrl(url);
+}
+
+namespace {
+// Whether the desktop trash can take an entry: the user's data folder exists or can be made,
+// and holds no "Trash" that is not a writable folder.
+bool TrashAvailable() {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome) || !QDir().mkpath(dataHome)) return false;
+    const QFileInfo trash(QDir(dataHome).filePath(QStringLiteral("Trash")));
+    return trash.exists() ? trash.isDir() && trash.isWritable() : QFileInfo(dataHome).isWritable();
+}
+}  // namespace
+
+bool MoveToTrash(const QString& path) {
+    if (MoveToTrashHook) return MoveToTrashHook(path);
+    return TrashAvailable() && QFile::moveToTrash(path);
 }
 
 namespace {
@@ -96,7 +113,7 @@ bool TShellItemMenu::RenameItem() {
 
 bool TShellItemMenu::TrashItem() {
     QString file = PathToQ(FPath);
-    if (MoveToTrashHook ? MoveToTrashHook(file) : QFile::moveToTrash(file)) return true;
+    if (MoveToTrash(file)) return true;
     // No trash on this volume: delete for good only when the user says so.
     if (MessageDlg("\"" + FPath + "\" cannot be moved to the trash.  Delete it permanently?", mtConfirmation,
                    mbYesNo) != mrYes)

@@ -19,6 +19,10 @@ extern std::function<bool(const QUrl&)> ShellOpenUrlHook;
 bool ShellOpenUrl(const QUrl& url);
 // Moves a file or folder to the trash; tests replace it (returns whether it was moved).
 extern std::function<bool(const QString&)> MoveToTrashHook;
+// Moves a file or folder to the desktop trash, through MoveToTrashHook when one is set; false
+// when it was not moved. Where no trash can be had it moves nothing (the library would put the
+// entry aside in a folder "files" under the current directory instead of failing).
+bool MoveToTrash(const QString& path);
 
 // The menu itself; its actions carry the object names "OpenItem", "OpenFolderItem",
 // "RenameItem", "TrashItem", "CopyPathItem" and "PropertiesItem".

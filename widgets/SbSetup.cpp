@@ -135,8 +135,7 @@ TSpeedItem* TSpeedbarSetupWindow::ItemAt(int row) const {
 
 void TSpeedbarSetupWindow::SetHint(const std::string& hint) {
     FHint = hint;
-    size_t bar = hint.find('|');
-    setToolTip(ToQString(bar == std::string::npos ? hint : hint.substr(0, bar)));
+    setToolTip(ToQString(ShortHint(hint)));
 }
 
 void TSpeedbarSetupWindow::FitGrid(QScrollArea* area, TKitDrawGrid* grid) {

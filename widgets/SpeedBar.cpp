@@ -11,11 +11,12 @@
 #include "StrUtils.h"
 #include "platform/Win1252.h"
 
-namespace {
 std::string ShortHint(const std::string& h) {
     size_t bar = h.find('|');
     return bar == std::string::npos ? h : h.substr(0, bar);
 }
+
+namespace {
 std::string LongHint(const std::string& h) {
     size_t bar = h.find('|');
     return bar == std::string::npos ? std::string() : h.substr(bar + 1);

@@ -151,6 +151,9 @@ private:
     int FSection = -1, FImageIndex = -1, FTag = 0;
 };
 
+// The part of a hint before its "|" (the tool tip); the whole hint when it has none.
+std::string ShortHint(const std::string& hint);
+
 // The item's button face as a painter draws it: glyph, captions and alignment, at the bar's
 // button size.
 void AssignButtonImage(TButtonImage& image, const TSpeedItem* item);

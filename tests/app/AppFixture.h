@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TestUtil.h"
 #include "app/Main.h"
@@ -25,7 +30,19 @@ struct AppFixture : ::testing::Test {
         program.Write("attributes.txt", "");
         program.Write("elements.txt", "");
     }
+    // The variables SetEnv changed get their old values back, the last change undone first.
+    ~AppFixture() override {
+        for (auto it = savedEnv.rbegin(); it != savedEnv.rend(); ++it)
+            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else ::unsetenv(it->first.c_str());
+    }
     static void ForceDirectories(const std::string& dir) { ASSERT_TRUE(QDir().mkpath(PathToQ(dir))); }
+    // Sets an environment variable for this test; the fixture's end puts the old value back.
+    void SetEnv(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
     TRegIniFile Ini() { return TRegIniFile(Setup::GetRegistryKeyPath()); }
     TMainForm& Start() {
         form = std::make_unique<TMainForm>(program.Path());
@@ -42,4 +59,5 @@ struct AppFixture : ::testing::Test {
     TTempDir program;
     TDialogScript script;
     std::unique_ptr<TMainForm> form;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
 };

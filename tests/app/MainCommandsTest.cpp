@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
-#include <optional>
 #include <set>
 
 #include "AppFixture.h"
@@ -375,16 +374,7 @@ TEST_F(MainCommands, EveryCommandOfTheMainWindowIsAvailableAndWorks) {
     site.Write("other.htm", "<P>other</P>");
     site.Write("pic.gif", "GIF89a");
     site.Write("style.css", "P {}");
-    const char* oldData = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-    struct TRestoreData {
-        const std::optional<std::string>& Value;
-        ~TRestoreData() {
-            if (Value) ::setenv("XDG_DATA_HOME", Value->c_str(), 1);
-            else ::unsetenv("XDG_DATA_HOME");
-        }
-    } restoreData{savedData};
+    SetEnv("XDG_DATA_HOME", data.Path());
     TMainForm& main = Start();
     main.resize(900, 700);
     main.show();

@@ -45,12 +45,7 @@ struct FilePanel : AppFixture {
         ForceDirectories(files.Path() + "site");
         ForceDirectories(files.Path() + "folder.htm");
     }
-    ~FilePanel() override {
-        NetServices() = TNetServices{};
-        for (auto& [name, value] : savedEnv)
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-    }
+    ~FilePanel() override { NetServices() = TNetServices{}; }
     std::string Folder() const { return files.Path().substr(0, files.Path().size() - 1); }
     TMainForm& Open() {
         TMainForm& f = Start();
@@ -84,15 +79,8 @@ struct FilePanel : AppFixture {
             if (f.Item(QLatin1String(name))->isChecked()) out.push_back(name);
         return out;
     }
-    // Sets a variable for this test; the destructor puts the old value back.
-    void SetEnv(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        savedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
 
     TTempDir files;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
 };
 
 }  // namespace
@@ -357,7 +345,6 @@ TEST_F(FilePanel, TheDocumentManagerCommandShowsAFilledPanel) {
 // The registered seams with a real FTP window against pyftpdlib: its remote list is known as
 // such, and its selected entry dropped on the panel arrives in the panel's folder unasked.
 TEST_F(FilePanel, ARemoteEntryDroppedOnTheListIsDownloadedThere) {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     TFtpServer server;
     server.Root.Write("remote.html", "<p>from the server</p>\n");
     ASSERT_TRUE(server.Start()) << server.Process.Error();

@@ -518,8 +518,7 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(server.Start("/usr/bin/python3",
                              {"-m", "http.server", "{PORT}", "--bind", "127.0.0.1", "--directory", site.Path()}))
         << server.Error();
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    ::setenv("TMPDIR", temp.Path().c_str(), 1);
+    SetEnv("TMPDIR", temp.Path());
     RegisterTools();
     TMainForm& f = Start();
     // The dialog's history is kept in the working folder: start without an earlier run's.
@@ -583,9 +582,4 @@ TEST_F(MainForm, OpenURLLoadsThePageIntoANewDocumentAndLeavesNoTemporaryFile) {
 
     NetServices() = TNetServices{};
     AuthoringTools() = TAuthoringTools{};
-    if (oldTmp.isNull()) {
-        ::unsetenv("TMPDIR");
-    } else {
-        ::setenv("TMPDIR", oldTmp.constData(), 1);
-    }
 }
