@@ -282,7 +282,7 @@ void TMainForm::FillFileList() {
     sinceEvents.start();
     for (int i = 0; i < FListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = FListView1->topLevelItem(i);
-        const QFileInfo info(dir, QFile::decodeName(QByteArray::fromStdString(ItemFileName(item))));
+        const QFileInfo info(dir, PathToQ(ItemFileName(item)));
         if (!info.exists() && !info.isSymLink()) continue;
         const QIcon icon = icons.icon(info);
         if (!icon.isNull()) item->setIcon(fcName, icon);

@@ -21,13 +21,13 @@ constexpr int TitleRole = Qt::UserRole + 1;
 constexpr int LinkRole = Qt::UserRole + 2;
 
 void SetNodeData(QTreeWidgetItem* node, const TNodeData& d) {
-    node->setData(0, FullPathRole, QFile::decodeName(QByteArray::fromStdString(d.FullPath)));
+    node->setData(0, FullPathRole, PathToQ(d.FullPath));
     node->setData(0, TitleRole, ToQString(d.Title));
     node->setData(0, LinkRole, ToQString(d.Link));
 }
 
 bool ReadFile(const std::string& name, std::string& text) {
-    QFile f(QFile::decodeName(QByteArray::fromStdString(name)));
+    QFile f(PathToQ(name));
     if (!f.open(QIODevice::ReadOnly)) return false;
     text = f.readAll().toStdString();
     return true;
@@ -82,7 +82,7 @@ TDocumentTree::~TDocumentTree() = default;
 
 TNodeData TDocumentTree::NodeData(const QTreeWidgetItem* node) {
     TNodeData d;
-    d.FullPath = QFile::encodeName(node->data(0, FullPathRole).toString()).toStdString();
+    d.FullPath = PathFromQ(node->data(0, FullPathRole).toString());
     d.Title = FromQString(node->data(0, TitleRole).toString());
     d.Link = FromQString(node->data(0, LinkRole).toString());
     return d;

@@ -26,9 +26,6 @@
 
 namespace {
 
-QString Q(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string P(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 const char* const kButtons[][2] = {
     {"BackButton", "Back"},      {"FwdButton", "Forward"},          {"ContentsButton", "Contents"},
     {"SearchButton", "Search"},  {"IndexButton", "Index"},          {"IndexGenButton", "Generate Index"},
@@ -38,13 +35,13 @@ const char* const kButtons[][2] = {
 // The help pages (*.htm) of a folder, in name order.
 std::vector<std::string> HelpPages(const std::string& dir) {
     std::vector<std::string> out;
-    const QStringList names = QDir(Q(dir)).entryList(QStringList() << "*.htm", QDir::Files, QDir::Name);
-    for (const QString& n : names) out.push_back(P(n));
+    const QStringList names = QDir(PathToQ(dir)).entryList(QStringList() << "*.htm", QDir::Files, QDir::Name);
+    for (const QString& n : names) out.push_back(PathFromQ(n));
     return out;
 }
 
 bool FolderWritable(const std::string& dir) {
-    QTemporaryFile probe(Q(dir) + "/probeXXXXXX");
+    QTemporaryFile probe(PathToQ(dir) + "/probeXXXXXX");
     return probe.open();
 }
 
@@ -53,7 +50,7 @@ const char* const kBodyOpen = "<BODY BGCOLOR=\"#FFFFFF\" LINK=\"#0000FF\" VLINK=
 }  // namespace
 
 void GetHtmlTitle(const std::string& FileName, std::string& Title) {
-    QFile f(Q(FileName));
+    QFile f(PathToQ(FileName));
     if (!f.open(QIODevice::ReadOnly)) return;
     const std::string text = f.readAll().toStdString();
     std::vector<std::string> links;
@@ -118,12 +115,12 @@ std::string THelpChild::WritableHelpDir(const std::string& installed) {
     // A missing folder has nothing to copy: its pages are reported missing when asked for.
     if (!DirectoryExists(installed) || FolderWritable(installed)) return installed;
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const std::string own = P(base) + "/velmora/help/";
-    QDir().mkpath(Q(own));
+    const std::string own = PathFromQ(base) + "/velmora/help/";
+    QDir().mkpath(PathToQ(own));
     // Pages missing from the user's copy come from the installed folder.
-    const QStringList names = QDir(Q(installed)).entryList(QDir::Files);
+    const QStringList names = QDir(PathToQ(installed)).entryList(QDir::Files);
     for (const QString& n : names)
-        if (!QFileInfo::exists(Q(own) + n)) QFile::copy(Q(installed) + n, Q(own) + n);
+        if (!QFileInfo::exists(PathToQ(own) + n)) QFile::copy(PathToQ(installed) + n, PathToQ(own) + n);
     return own;
 }
 
@@ -175,7 +172,7 @@ THelpChild::THelpChild(const std::string& programDir, TSetupManager* setup, QWid
 }
 
 THelpChild::~THelpChild() {
-    for (int i = 0; i < TempFiles.Count(); ++i) QFile::remove(Q(TempFiles[i]));
+    for (int i = 0; i < TempFiles.Count(); ++i) QFile::remove(PathToQ(TempFiles[i]));
 }
 
 QPushButton* THelpChild::Button(const char* name) const { return findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -259,7 +256,7 @@ void THelpChild::SearchFor(const std::string& text) {
         MessageDlg("Cannot create a temporary file for the search results.", mtError, mbOK);
         return;
     }
-    const std::string name = P(file.fileName());
+    const std::string name = PathFromQ(file.fileName());
     file.close();
     TempFiles.Add(name);
     TStringList lines;

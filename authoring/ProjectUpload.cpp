@@ -31,8 +31,3 @@ std::vector<std::string> RemoteFolders(const std::string& remoteName) {
     return folders;
 }
 
-std::string ProjectLogLine(const std::string& line) {
-    if (line.starts_with("> PASS")) return "> PASS ******";
-    if (!line.empty() && line[0] == '!') return "<" + line.substr(1);
-    return line;
-}

@@ -29,7 +29,3 @@ std::vector<TUploadItem> PlanUpload(const std::string& projectFile, const std::v
 
 // The folders a remote name needs, outermost first: "a/b/c.gif" gives "a" and "a/b".
 std::vector<std::string> RemoteFolders(const std::string& remoteName);
-
-// A line of the FTP dialogue as the transfer log shows it: "!" at the start becomes "<", and a
-// PASS command shows as "> PASS ******".
-std::string ProjectLogLine(const std::string& line);

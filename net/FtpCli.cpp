@@ -98,6 +98,12 @@ const char* FtpStateName(TFtpState state) {
     return i >= 0 && i < 9 ? kStateNames[i] : "";
 }
 
+std::string FtpLogLine(const std::string& line) {
+    if (line.starts_with("> PASS")) return "> PASS ******";
+    if (!line.empty() && line[0] == '!') return "<" + line.substr(1);
+    return line;
+}
+
 std::string FtpRequestName(TFtpRequest request) {
     if (request == ftpGetAsync) return "Receiving file";
     if (request == ftpPutAsync) return "Sending file";

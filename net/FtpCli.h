@@ -55,6 +55,9 @@ enum TFtpFct {
 const char* FtpStateName(TFtpState state);
 // "ftpOpenAsync", ...; "Receiving file" for ftpGetAsync and "Sending file" for ftpPutAsync.
 std::string FtpRequestName(TFtpRequest request);
+// A line of the FTP dialogue as a transfer log shows it: "!" at the start becomes "<", and a
+// PASS command shows as "> PASS ******".
+std::string FtpLogLine(const std::string& line);
 
 constexpr uint32_t WM_FTP_REQUEST_DONE = WM_USER + 1;
 constexpr uint32_t WM_FTP_SENDDATA = WM_USER + 2;

@@ -4,9 +4,10 @@
 
 #include "ImageCodecs.h"
 #include "SysUtils.h"
+#include "Win1252.h"
 
 bool ReadGIFSize(const std::string& FileName, int& Width, int& Height) {
-    QFile f(QFile::decodeName(QByteArray::fromStdString(FileName)));
+    QFile f(PathToQ(FileName));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(10);
     if (head.size() < 10) return false;

@@ -68,7 +68,7 @@ std::vector<std::string> TProjectFTP::LogLines() const {
 }
 
 void TProjectFTP::Display(const std::string& msg) {
-    ui->LogListBox->addItem(ToQString(ProjectLogLine(msg)));
+    ui->LogListBox->addItem(ToQString(FtpLogLine(msg)));
     ui->LogListBox->scrollToBottom();
 }
 

@@ -239,7 +239,7 @@ TProgressForm::~TProgressForm() = default;
 
 void TProgressForm::SetRemoteFile(const std::string& name) { ui->RemoteFile->setText(ToQString(name)); }
 void TProgressForm::SetLocalFile(const std::string& name) {
-    ui->LocalFile->setText(QFile::decodeName(QByteArray::fromStdString(name)));
+    ui->LocalFile->setText(PathToQ(name));
 }
 
 void TProgressForm::Update(int64_t count) { ShowProgress(ui->ProgressBar1, ui->Status, ui->TimeRemaining, count, FTotal, FStart); }

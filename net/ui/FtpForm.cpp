@@ -39,8 +39,6 @@ const char* const kFileFilter =
     "(*.txt)|*.txt|Images (*.gif,*.jpg,*.png)|*.gif;*.jpg;*.png|GIF Images (*.gif)|*.gif|JPEG Images (*.jpg)|*.jpg|PNG "
     "Images (*.png)|*.png|All files (*.*)|*.*|";
 
-std::string DecodePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString EncodePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Draws a listing line in the columns of the header above the list.
 class TDirItemDelegate : public QStyledItemDelegate {
@@ -144,7 +142,7 @@ void TFtpDirListBox::dragMoveEvent(QDragMoveEvent* event) {
 void TFtpDirListBox::dropEvent(QDropEvent* event) {
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) files.push_back(DecodePath(url.toLocalFile()));
+        if (url.isLocalFile()) files.push_back(PathFromQ(url.toLocalFile()));
     event->acceptProposedAction();
     if (!files.empty() && OnFilesDropped) OnFilesDropped(files);
 }
@@ -368,7 +366,7 @@ void TFTPForm::CheckDownloadFolder() {
 
 void TFTPForm::ShowStatus(const std::string& text) {
     FLocalDir = text;
-    FPanels[2]->setText(EncodePath(text));
+    FPanels[2]->setText(PathToQ(text));
 }
 
 void TFTPForm::SetCaption(const std::string& text) { setWindowTitle(ToQString(text)); }
@@ -550,11 +548,8 @@ void TFTPForm::RequestDone(TFtpRequest rq, uint16_t error) {
 }
 
 void TFTPForm::Display(std::string& msg) {
-    std::string line = msg;
-    if (!line.empty() && line[0] == '!') line[0] = '<';
-    if (line.rfind("> PASS", 0) == 0) line = "> PASS ******";
     QListWidget* log = ui->LogListBox;
-    log->addItem(ToQString(line));
+    log->addItem(ToQString(FtpLogLine(msg)));
     log->scrollToBottom();
 }
 
@@ -786,14 +781,14 @@ void TFTPForm::StartNextDownload() {
 void TFTPForm::StartDownload(const TUNIXFileInfo& info, const std::string& localName) {
     TFtpClient& c = *FFtpClient;
     // The file arrives beside its target and replaces it only when complete.
-    QTemporaryFile temp(EncodePath(ExtractFilePath(localName) + ".velmora-download-XXXXXX"));
+    QTemporaryFile temp(PathToQ(ExtractFilePath(localName) + ".velmora-download-XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
         FDownloadQueue.clear();
         MessageDlg("Cannot write to the folder " + ExtractFilePath(localName), mtError, mbOK);
         return;
     }
-    FDownloadTemp = DecodePath(temp.fileName());
+    FDownloadTemp = PathFromQ(temp.fileName());
     temp.close();
     FDownloadTarget = localName;
     FAbortRequest = false;
@@ -847,13 +842,13 @@ void TFTPForm::QueueForUploadClick() {
     if (!OpenFileDialog(o)) return;
     std::vector<std::string> files = o.Files;
     if (files.empty()) files.push_back(o.FileName);
-    for (const std::string& f : files) ui->QueueListBox->addItem(EncodePath(f));
+    for (const std::string& f : files) ui->QueueListBox->addItem(PathToQ(f));
 }
 
 void TFTPForm::UploadQueuedClick() {
     if (!CheckReady()) return;
     std::vector<std::string> files;
-    for (int i = 0; i < ui->QueueListBox->count(); ++i) files.push_back(DecodePath(ui->QueueListBox->item(i)->text()));
+    for (int i = 0; i < ui->QueueListBox->count(); ++i) files.push_back(PathFromQ(ui->QueueListBox->item(i)->text()));
     if (files.empty()) return;
     UploadFiles(files, false);
 }
@@ -863,7 +858,7 @@ void TFTPForm::StartNextUpload() {
     TFtpClient& c = *FFtpClient;
     const std::string name = FUploadQueue.front();
     FUploadQueue.pop_front();
-    const QList<QListWidgetItem*> queued = ui->QueueListBox->findItems(EncodePath(name), Qt::MatchExactly);
+    const QList<QListWidgetItem*> queued = ui->QueueListBox->findItems(PathToQ(name), Qt::MatchExactly);
     if (!queued.isEmpty()) delete queued.front();
     if (FModeByExtension) SetBinaryMode(!IsTextTransferName(name));
     FAbortRequest = false;
@@ -878,7 +873,7 @@ void TFTPForm::StartNextUpload() {
         Idle();
         return;
     }
-    const int64_t size = QFileInfo(EncodePath(name)).size();
+    const int64_t size = QFileInfo(PathToQ(name)).size();
     ShowProgressWindow("Uploading File", name, "ftp://" + c.HostName + FListingDir + "/" + c.HostFileName, size);
     Timer1->start();
     if (!Run(ftpPutAsync, &TCustomFtpCli::PutAsync)) FUploadQueue.clear();

@@ -35,7 +35,7 @@ TUploadDlg::~TUploadDlg() { FFtpClient->OnProgress = nullptr; }
 
 void TUploadDlg::SetLocalFileName(const std::string& name) {
     FLocalFileName = name;
-    ui->LocalFile->setText(QFile::decodeName(QByteArray::fromStdString(name)));
+    ui->LocalFile->setText(PathToQ(name));
 }
 
 void TUploadDlg::SetRemoteFileName(const std::string& name) {
@@ -71,7 +71,7 @@ bool TUploadDlg::UploadClick() {
     c.SetBinary(!IsTextTransferName(file));
     SetRemoteFileName("ftp://" + HostName + "/" + Directory + "/" + file);
     FStart = std::chrono::steady_clock::now();
-    FTotal = QFileInfo(QFile::decodeName(QByteArray::fromStdString(FLocalFileName))).size();
+    FTotal = QFileInfo(PathToQ(FLocalFileName)).size();
     ShowProgress(ui->ProgressBar1, ui->Status, ui->TimeRemaining, 0, FTotal, FStart);
     const bool ok = !file.empty() && c.Transmit();
     if (!ok && c.Connected()) c.AbortAsync();  // each upload has a session of its own

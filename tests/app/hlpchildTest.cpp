@@ -15,6 +15,7 @@
 #include "TestUtil.h"
 #include "app/hlpchild.h"
 #include "platform/Application.h"
+#include "platform/Win1252.h"
 #include "viewer/FrameView.h"
 
 namespace {
@@ -142,14 +143,14 @@ TEST_F(HelpWindow, ContentsOpensOneWindowAndTheSearchFormFindsPages) {
     const std::string results = help->TempFiles[0];
     EXPECT_EQ(help->Viewer->GetCurrentFile(), results);
     EXPECT_EQ(help->Viewer->DocumentTitle(), "Search Results for: save");
-    QFile page(QFile::decodeName(QByteArray::fromStdString(results)));
+    QFile page(PathToQ(results));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_NE(page.readAll().toStdString().find("File menu</A>"), std::string::npos);
     page.close();
     EXPECT_TRUE(help->Button("BackButton")->isEnabled());
     f.MDIClient()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(QFile::exists(QFile::decodeName(QByteArray::fromStdString(results))));
+    EXPECT_FALSE(QFile::exists(PathToQ(results)));
 }
 
 // A dialog's Help button reaches the help window through the main window's services: any topic

@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "authoring/ProjectUpload.h"
+#include "net/FtpCli.h"
 
 TEST(ProjectUpload, PlanKeepsFoldersSendsEachFileOnceAndHoldsBackFilesOutsideTheRoot) {
     TTempDir site, elsewhere;
@@ -44,5 +45,5 @@ TEST(ProjectUpload, RemoteFoldersAndTheMaskedLog) {
         const char* Shown;
     } rows[] = {{"> PASS ****", "> PASS ******"}, {"> PASS secret", "> PASS ******"}, {"! Abort requested", "< Abort requested"},
                 {"< 230 Login successful.", "< 230 Login successful."}, {"> USER ann", "> USER ann"}, {"", ""}};
-    for (const auto& r : rows) EXPECT_EQ(ProjectLogLine(r.Line), r.Shown) << r.Line;
+    for (const auto& r : rows) EXPECT_EQ(FtpLogLine(r.Line), r.Shown) << r.Line;
 }
