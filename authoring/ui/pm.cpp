@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -19,6 +18,7 @@
 #include "engine/SetupMgr.h"
 #include "engine/Stuff.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
@@ -339,7 +339,8 @@ void TPMWin::OpenNode(QTreeWidgetItem* node) {
         return;
     }
     // the picture's path is one argument of the viewer: no shell reads it
-    if (!QProcess::startDetached(PathToQ(viewer), {PathToQ(NodePath(node))})) ShowError("Error running: " + viewer);
+    std::string error;
+    if (!StartDetached(viewer, {NodePath(node)}, "", error)) ShowError("Error running: " + viewer);
 }
 
 void TPMWin::OpenInEditorClick() { OpenInEditor(Selected(), false); }
